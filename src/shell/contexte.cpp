@@ -1,0 +1,38 @@
+#include <stdexcept>
+
+#include "assets/fichiers_embarques.hpp"
+#include "main/identite.hpp"
+#include "platform/dossiers.hpp"
+#include "shell/shell.hpp"
+
+namespace lumivane::shell {
+
+std::string politiqueSecuriteContenu() {
+    const std::string origine(identite::ORIGINE_APPLICATION);
+    return "default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:; "
+           "img-src 'self' data: blob:; "
+           "font-src 'self' data:; "
+           "connect-src 'self' https://zerpal.example https://www.zerpal.example "
+           "ipc: http://ipc.localhost https://ipc.localhost " +
+           origine + " http://lumivane.localhost https://lumivane.localhost "
+           "http://127.0.0.1:* http://localhost:*";
+}
+
+ContexteShell construireContexte(const RegistreCommandes& commandes, bool automatisation) {
+    ContexteShell c;
+    c.fenetre.titre = std::string(identite::NOM_PRODUIT);
+    c.politiqueSecurite = politiqueSecuriteContenu();
+    c.commandes = &commandes;
+    c.automatisation = automatisation;
+    // Decompresses the whole embedded set once here, so the first page load does not pay for it.
+    if (!assets::trouverFichierEmbarque(c.fenetre.entree)) {
+        throw std::runtime_error("le front embarqué ne contient pas " + c.fenetre.entree);
+    }
+    const auto local = plateforme::dossierDonneesLocales();
+    const auto base = (local ? *local : plateforme::dossierTemporaire()) / std::string(identite::IDENTIFIANT_APPLICATION);
+    c.dossierDonnees = (base / "webview").string();
+    c.dossierCache = (base / "cache").string();
+    return c;
+}
+
+}  // namespace lumivane::shell
