@@ -21,6 +21,7 @@ couche() {
   local sortie="$JOURNAL_TESTS/$nom.log"
   "$@" 2>&1 | tee "$sortie"
   local code=${PIPESTATUS[0]}
+  sed -i 's/\x1b\[[0-9;]*[A-Za-z]//g' "$sortie"
   local ok ko
   read -r ok ko < <(compter_"${nom//-/_}" "$sortie")
   ok=${ok:-0}; ko=${ko:-0}
