@@ -1,0 +1,100 @@
+// The equipment bag: camera bodies, lenses, studio flashes, batteries and backup drives.
+
+import type { DefinitionModule } from './types';
+import { compterStatut, compterTout, dateDuJour, formuleTotal, numerotation, sommeHorsAnnulees } from './formules';
+
+export const module3: DefinitionModule = {
+  id: 'module3',
+  nom: 'Inventaire matériel photo, objectifs, flashs studio, batteries et sauvegardes',
+  nomCourt: 'Matériel & Lumière',
+  icone: 'inventaire',
+  table: 'materiel_photo_lumiere',
+  objetCentral: 'Équipement photo',
+  champs: [
+    { cle: 'code_equipement', libelle: 'Réf. matériel', type: 'texte', obligatoire: true, court: true, auto: numerotation('MAT') },
+    { cle: 'date_controle', libelle: 'Date contrôle', type: 'date', obligatoire: true, court: true, auto: dateDuJour },
+    { cle: 'designation_materiel', libelle: 'Modèle & référence', type: 'texte', obligatoire: true },
+    {
+      cle: 'categorie',
+      libelle: 'Famille',
+      type: 'select',
+      obligatoire: true,
+      court: true,
+      options: [
+        'Boîtier photo principal / secours',
+        'Objectif pro lumineux',
+        'Flash studio / Cobra & Softbox',
+        'Cartes SD & Disques sauvegarde SSD',
+        'Trépieds, batteries & sacs',
+      ],
+    },
+    { cle: 'numero_serie', libelle: 'N° série / Emplacement', type: 'texte', obligatoire: true, court: true },
+    { cle: 'quantite', libelle: 'Qté unités', type: 'entier', obligatoire: true, court: true },
+    { cle: 'prix_unitaire', libelle: 'Valeur unitaire', type: 'montant', obligatoire: true, court: true },
+    { cle: 'montant_total', libelle: 'Valeur parc', type: 'calcule', court: true, calcule: formuleTotal },
+    {
+      cle: 'statut',
+      libelle: 'État sac',
+      type: 'statut',
+      obligatoire: true,
+      court: true,
+      options: ['Opérationnel — Sac prêt', 'Sorti en prestation', 'En charge / Sauvegarde', 'Maintenance / Nettoyage'],
+    },
+    {
+      cle: 'observations',
+      libelle: 'Nombre de déclenchements, état batteries, déclencheur sans fil & double sauvegarde RAID',
+      type: 'textarea',
+    },
+  ],
+  colonnes: ['code_equipement', 'date_controle', 'designation_materiel', 'categorie', 'quantite', 'montant_total'],
+  triDefaut: { colonne: 'date_controle', sens: 'desc' },
+  indicateurs: [
+    { libelle: 'Total valeur parc', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
+    { libelle: 'Matériel & Lumière (Opérationnel — Sac prêt)', formule: compterStatut('Opérationnel — Sac prêt') },
+    { libelle: 'Total matériel & lumière', formule: compterTout },
+  ],
+  documents: [
+    {
+      id: 'inventaire-materiel-lumiere-a4',
+      nom: 'Inventaire officiel du matériel photo, lumière et check-list départ A4',
+      format: 'A4',
+      signable: true,
+    },
+  ],
+  parametres: [],
+  exemples: [
+    {
+      code_equipement: 'MAT-LVN-001',
+      date_controle: '28/11/2026',
+      designation_materiel: 'Boîtier hybride plein format + zoom 24-70 mm f/2.8',
+      categorie: 'Boîtier photo principal / secours',
+      numero_serie: 'SN 4021-7731 · Sac principal',
+      quantite: 1,
+      prix_unitaire: 1850000,
+      statut: 'Opérationnel — Sac prêt',
+      observations: 'Environ 48 000 déclenchements ; capteur nettoyé et deux batteries chargées avant chaque mariage.',
+    },
+    {
+      code_equipement: 'MAT-LVN-002',
+      date_controle: '28/11/2026',
+      designation_materiel: 'Deux flashs studio AD600 + softbox octogonale et pieds',
+      categorie: 'Flash studio / Cobra & Softbox',
+      numero_serie: 'SN AD6-1187 / AD6-1192 · Valise éclairage',
+      quantite: 2,
+      prix_unitaire: 420000,
+      statut: 'Opérationnel — Sac prêt',
+      observations: 'Batteries testées à pleine charge ; déclencheur sans fil appairé sur le canal 7.',
+    },
+    {
+      code_equipement: 'MAT-LVN-003',
+      date_controle: '29/11/2026',
+      designation_materiel: 'Deux disques SSD externes 2 To pour double sauvegarde',
+      categorie: 'Cartes SD & Disques sauvegarde SSD',
+      numero_serie: 'SSD-A / SSD-B · Coffre du bureau',
+      quantite: 2,
+      prix_unitaire: 115000,
+      statut: 'En charge / Sauvegarde',
+      observations: 'Copie des cartes le soir même sur les deux disques, le second reste au coffre.',
+    },
+  ],
+};
