@@ -1,0 +1,14 @@
+// An in-memory Storage for tests of the preference readers.
+export function stockageMemoire(valeurs: Record<string, string> = {}): Storage {
+  const s = new Map(Object.entries(valeurs));
+  return {
+    getItem: (k: string) => s.get(k) ?? null,
+    setItem: (k: string, v: string) => void s.set(k, String(v)),
+    removeItem: (k: string) => void s.delete(k),
+    clear: () => s.clear(),
+    key: (i: number) => [...s.keys()][i] ?? null,
+    get length() {
+      return s.size;
+    },
+  };
+}
