@@ -9,12 +9,51 @@ const source = join(racine, 'node_modules', 'lucide-static', 'icons');
 const cible = join(racine, 'frontend', 'public', 'icones');
 
 export const ICONES = {
+  // shell
   accueil: 'house',
+  menu: 'menu',
+  'bouton-plus': 'layout-grid',
+  cadenas: 'lock',
+  parametres: 'settings',
+  journal: 'scroll-text',
+  formation: 'graduation-cap',
   aide: 'circle-help',
+  info: 'info',
+  'mode-sombre': 'moon',
+  'mode-clair': 'sun',
+  'chevron-gauche': 'chevron-left',
+  fermer: 'x',
+  'panneau-replier': 'panel-left-close',
+  'panneau-deplier': 'panel-left-open',
+  bouclier: 'shield-check',
+  alerte: 'shield-alert',
+  exemples: 'sparkles',
+  image: 'image',
+  retablir: 'rotate-ccw',
+  enregistrer: 'save',
+  structure: 'building-2',
+  reglages: 'sliders-horizontal',
+  // modules
+  calendrier: 'calendar-days',
+  liste: 'list',
+  inventaire: 'package',
+  equipe: 'users',
+  banque: 'landmark',
+  // module screen and documents
+  importer: 'upload',
+  exporter: 'download',
+  apercu: 'eye',
+  document: 'file-text',
+  corbeille: 'trash-2',
+  crayon: 'pencil',
   imprimer: 'printer',
   partage: 'share-2',
+  ajouter: 'plus',
+  // other screens
+  copier: 'copy',
+  check: 'check',
   diplome: 'graduation-cap',
-  parametres: 'settings',
+  certificat: 'award',
 };
 
 mkdirSync(cible, { recursive: true });
