@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  champCompte, choisirCompteDemarrage, filtrerPin, MESSAGES_PIN, MOTIF_DEMARRAGE, texteStatutPin,
+  champCompte, choisirCompteDemarrage, MESSAGES_PIN, MOTIF_DEMARRAGE, texteStatutPin,
   verifierDeverrouillage, type CompteVerrouillable,
 } from './verrou';
 import { SurveillanceInactivite } from './verrouInactivite';
@@ -53,8 +53,7 @@ describe('PIN screen', () => {
     expect(r.ok && r.compte.id).toBe('a');
   });
 
-  it('keeps digits only, six at most, and says how many are typed', () => {
-    expect(filtrerPin('1a2 3-45x67 8')).toBe('123456');
+  it('says how many digits are typed', () => {
     expect([0, 3, 6].map((n) => texteStatutPin(n, false))).toEqual([
       'Saisissez vos 6 chiffres', '3 / 6 chiffres saisis', 'PIN complet — prêt à déverrouiller',
     ]);

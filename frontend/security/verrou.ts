@@ -1,6 +1,8 @@
 // The local PIN lock of the main device: which account opens at start-up, the checks of the PIN
 // screen and the texts it shows. No DOM and no database here; the screen and the shell call these.
 
+import { egaliteTempsConstant, estPinValide } from './credentials';
+
 export const DELAI_INACTIVITE_MS = 900_000;
 export const INTERVALLE_CONTROLE_MS = 15_000;
 
@@ -80,15 +82,6 @@ export function texteStatutPin(nbChiffres: number, verification: boolean): strin
   return `${nbChiffres} / 6 chiffres saisis`;
 }
 
-/** What a PIN entry field keeps of the typed text: the digits, in order, six at most. */
-export function filtrerPin(saisie: string): string {
-  return saisie.replace(/[^0-9]/g, '').slice(0, 6);
-}
-
-export function estPinValide(pin: string): boolean {
-  return /^[0-9]{6}$/.test(pin);
-}
-
 export type ControleSaisie<T> = { ok: true; compte: T } | { ok: false; message: string };
 
 /**
@@ -120,6 +113,6 @@ export async function verifierDeverrouillage<T extends CompteVerrouillable>(
   const controle = controlerSaisie(comptes, identifiantNormalise, pin);
   if (!controle.ok) return controle;
   const empreinte = await deriver(pin, controle.compte.sel_hex);
-  if (empreinte !== controle.compte.pin_hash_hex) return { ok: false, message: MESSAGES_PIN.incorrect };
+  if (!egaliteTempsConstant(empreinte, String(controle.compte.pin_hash_hex ?? ''))) return { ok: false, message: MESSAGES_PIN.incorrect };
   return controle;
 }

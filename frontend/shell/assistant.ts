@@ -2,7 +2,7 @@
 
 import { choisirPays } from '../documents/pays';
 import type { Structure } from './structure';
-import { estPinValide } from '../security/verrou';
+import { estPinValide } from '../security/credentials';
 
 export const CLE_BROUILLON_ASSISTANT = 'zerpal-assistant-draft-v1';
 
