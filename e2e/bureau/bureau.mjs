@@ -1,0 +1,154 @@
+// Desktop scenarios in the real executable (WebKitGTK), driven through WebKitWebDriver under Xvfb.
+// Each scenario is a named async function; later work adds its own to SCENARIOS.
+// Ends with "bureau: N passed, M failed".
+import { createServer } from 'node:http';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { PiloteWebKit } from './webdriver.mjs';
+
+const BINAIRE = process.env.LUMIVANE_BINAIRE;
+const PROFIL = process.env.USERPROFILE;
+const CAPTURES = process.env.LUMIVANE_CAPTURES ?? '/tmp/lumivane-bureau';
+const NOM_APPLICATION = 'zerpal-lumivane';
+
+function verifier(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function avecSession(pilote, fn) {
+  const session = await pilote.ouvrirSession(BINAIRE, NOM_APPLICATION);
+  try {
+    await session.attendreQue(`return document.readyState === 'complete' && !!document.getElementById('root');`);
+    return await fn(session);
+  } finally {
+    await session.fermer().catch(() => {});
+  }
+}
+
+export const SCENARIOS = {
+  async 'la fenêtre montre le document d\'entrée embarqué, contexte sécurisé'(pilote) {
+    await avecSession(pilote, async (s) => {
+      const info = await s.executer(`return {
+        titre: document.title, lang: document.documentElement.lang, theme: document.documentElement.dataset.theme,
+        adresse: location.href, securise: window.isSecureContext, subtle: !!(crypto && crypto.subtle),
+        uuid: typeof crypto.randomUUID === 'function' ? crypto.randomUUID() : null,
+        pont: typeof window.__ZERPAL_HOTE__?.invoquer, couleur: document.querySelector('meta[name=theme-color]')?.content,
+        texte: document.body.innerText };`);
+      verifier(info.titre === 'ZERPAL Lumivane Pro — Application hors ligne ZERPAL', `titre : ${info.titre}`);
+      verifier(info.lang === 'fr', `lang : ${info.lang}`);
+      verifier(info.adresse === 'lumivane://app/index.html', `adresse : ${info.adresse}`);
+      verifier(info.securise && info.subtle && /^[0-9a-f-]{36}$/.test(info.uuid ?? ''), 'pas de contexte sécurisé');
+      verifier(info.pont === 'function', 'pont absent');
+      verifier(info.couleur === '#1D3F91', `couleur : ${info.couleur}`);
+      verifier(info.texte.trim().length > 0, 'page vide');
+      mkdirSync(CAPTURES, { recursive: true });
+      writeFileSync(join(CAPTURES, 'fenetre.png'), Buffer.from(await s.capture(), 'base64'));
+    });
+  },
+
+  async 'enregistrer_fichier_local écrit le fichier et répond son chemin'(pilote) {
+    await avecSession(pilote, async (s) => {
+      const r = await s.executerAsync(`return await window.__ZERPAL_HOTE__.invoquer('enregistrer_fichier_local',
+        { dossierApp: 'ZERPAL Lumivane Pro', nomFichier: 'essai-bureau.csv', contenuBase64: btoa('a;b\\r\\n1;2'), ouvrirApres: false });`);
+      verifier(r.ok, `échec : ${r.e}`);
+      const attendu = join(PROFIL, 'Documents', 'ZERPAL Lumivane Pro', 'essai-bureau.csv');
+      verifier(r.v === attendu, `chemin : ${r.v}`);
+      verifier(readFileSync(attendu, 'utf8') === 'a;b\r\n1;2', 'contenu inattendu');
+      const mauvais = await s.executerAsync(`return await window.__ZERPAL_HOTE__.invoquer('enregistrer_fichier_local',
+        { nomFichier: 'x.pdf', contenuBase64: '@@' });`);
+      verifier(!mauvais.ok && mauvais.e === 'Caractère base64 invalide', `base64 : ${JSON.stringify(mauvais)}`);
+    });
+  },
+
+  async 'un lien hors liste est refusé avec le message de la liste'(pilote) {
+    await avecSession(pilote, async (s) => {
+      const r = await s.executerAsync(`return await window.__ZERPAL_HOTE__.invoquer('ouvrir_url_externe', { url: 'https://example.com/' });`);
+      verifier(!r.ok, 'lien accepté');
+      verifier(r.e === "Seule l'ouverture volontaire de WhatsApp ou des Pass officiels ZERPAL est autorisée.", `message : ${r.e}`);
+    });
+  },
+
+  async 'une valeur IndexedDB survit à la fermeture du programme'(pilote) {
+    const valeur = `v-${Date.now()}`;
+    const ecrire = `return await new Promise((ok, ko) => {
+        const o = indexedDB.open('essai-bureau', 1);
+        o.onupgradeneeded = () => o.result.createObjectStore('t');
+        o.onerror = () => ko(o.error);
+        o.onsuccess = () => { const tx = o.result.transaction('t', 'readwrite'); tx.objectStore('t').put(a[0], 'cle');
+          tx.oncomplete = () => { o.result.close(); ok(true); }; tx.onerror = () => ko(tx.error); };
+      });`;
+    const lire = `return await new Promise((ok, ko) => {
+        const o = indexedDB.open('essai-bureau', 1);
+        o.onupgradeneeded = () => o.result.createObjectStore('t');
+        o.onerror = () => ko(o.error);
+        o.onsuccess = () => { const r = o.result.transaction('t').objectStore('t').get('cle');
+          r.onsuccess = () => { o.result.close(); ok(r.result ?? null); }; r.onerror = () => ko(r.error); };
+      });`;
+    await avecSession(pilote, async (s) => {
+      const r = await s.executerAsync(ecrire, valeur);
+      verifier(r.ok, `écriture : ${r.e}`);
+    });
+    await avecSession(pilote, async (s) => {
+      const r = await s.executerAsync(lire);
+      verifier(r.ok && r.v === valeur, `relu : ${JSON.stringify(r)}`);
+    });
+  },
+
+  async 'la politique bloque les autres origines et laisse passer la boucle locale'(pilote) {
+    let recu = 0;
+    const serveur = createServer((_, res) => { recu++; res.writeHead(200, { 'Access-Control-Allow-Origin': '*' }); res.end('ok'); });
+    await new Promise((ok) => serveur.listen(0, '127.0.0.1', ok));
+    const port = serveur.address().port;
+    try {
+      await avecSession(pilote, async (s) => {
+        const r = await s.executerAsync(`
+          const violations = [];
+          document.addEventListener('securitypolicyviolation', (e) => violations.push(e.blockedURI));
+          const essai = async (url) => { try { const x = await fetch(url); return 'ok:' + x.status; } catch (e) { return 'erreur'; } };
+          const externe = await essai('https://example.com/donnees.json');
+          const locale = await essai('http://127.0.0.1:' + a[0] + '/info');
+          await new Promise((ok) => setTimeout(ok, 200));
+          return { externe, locale, violations };`, port);
+        verifier(r.ok, r.e);
+        verifier(r.v.externe === 'erreur', `externe : ${r.v.externe}`);
+        verifier(r.v.violations.some((u) => u.startsWith('https://example.com')), `pas de violation : ${JSON.stringify(r.v)}`);
+        verifier(r.v.locale === 'ok:200', `boucle locale : ${r.v.locale}`);
+      });
+      verifier(recu === 1, `requêtes locales reçues : ${recu}`);
+    } finally {
+      serveur.close();
+    }
+  },
+};
+
+async function principal() {
+  verifier(BINAIRE && existsSync(BINAIRE), `binaire introuvable : ${BINAIRE}`);
+  const pilote = new PiloteWebKit(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? 4444));
+  await pilote.demarrer();
+  let ok = 0;
+  let ko = 0;
+  const filtre = process.argv[2];
+  try {
+    for (const [nom, scenario] of Object.entries(SCENARIOS)) {
+      if (filtre && !nom.includes(filtre)) continue;
+      try {
+        await scenario(pilote);
+        ok++;
+        console.log(`  ✓ ${nom}`);
+      } catch (e) {
+        ko++;
+        console.log(`  ✗ ${nom}\n    ${e instanceof Error ? e.message : e}`);
+      }
+    }
+  } finally {
+    pilote.arreter();
+  }
+  console.log(`bureau: ${ok} passed, ${ko} failed`);
+  process.exit(ko ? 1 : 0);
+}
+
+principal().catch((e) => {
+  console.log(`  ✗ harnais : ${e instanceof Error ? e.message : e}`);
+  console.log('bureau: 0 passed, 1 failed');
+  process.exit(1);
+});

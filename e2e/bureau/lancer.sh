@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the desktop scenarios against build/lumivane in a virtual display, with a throw-away
+# profile so the user's real data is never touched.
+set -uo pipefail
+RACINE="$(cd "$(dirname "$0")/../.." && pwd)"
+PROFIL="$(mktemp -d /tmp/lumivane-bureau-XXXXXX)"
+trap 'rm -rf "$PROFIL"' EXIT
+export USERPROFILE="$PROFIL/profil" LOCALAPPDATA="$PROFIL/local" XDG_DATA_HOME="$PROFIL/local"
+export LUMIVANE_BINAIRE="$RACINE/build/lumivane"
+mkdir -p "$USERPROFILE" "$LOCALAPPDATA"
+exec xvfb-run -a -s "-screen 0 1280x900x24" node "$RACINE/e2e/bureau/bureau.mjs" "$@"

@@ -1,0 +1,87 @@
+// A small W3C WebDriver client over plain HTTP, enough to drive the real desktop window through
+// WebKitWebDriver: sessions, script execution, element look-ups and screenshots.
+import { spawn } from 'node:child_process';
+import { setTimeout as attendre } from 'node:timers/promises';
+
+export class PiloteWebKit {
+  constructor(port) {
+    this.port = port;
+    this.base = `http://127.0.0.1:${port}`;
+    this.processus = null;
+  }
+
+  async demarrer() {
+    this.processus = spawn('WebKitWebDriver', [`--port=${this.port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+    for (let i = 0; i < 100; i++) {
+      try {
+        const r = await fetch(`${this.base}/status`);
+        if (r.ok) return;
+      } catch { /* not listening yet */ }
+      await attendre(100);
+    }
+    throw new Error('WebKitWebDriver ne répond pas');
+  }
+
+  arreter() {
+    if (this.processus) this.processus.kill('SIGTERM');
+  }
+
+  async requete(methode, chemin, corps) {
+    const r = await fetch(`${this.base}${chemin}`, {
+      method: methode,
+      headers: { 'Content-Type': 'application/json' },
+      body: corps === undefined ? undefined : JSON.stringify(corps),
+    });
+    const json = await r.json();
+    if (!r.ok) throw new Error(`${methode} ${chemin} : ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  /** Starts the application binary with `--automation` and opens a session on its window. */
+  async ouvrirSession(binaire, nomApplication) {
+    const valeur = await this.requete('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          browserName: nomApplication,
+          'webkitgtk:browserOptions': { binary: binaire, args: ['--automation'] },
+        },
+      },
+    });
+    return new SessionWebKit(this, valeur.sessionId);
+  }
+}
+
+export class SessionWebKit {
+  constructor(pilote, id) {
+    this.pilote = pilote;
+    this.id = id;
+  }
+  requete(methode, chemin, corps) {
+    return this.pilote.requete(methode, `/session/${this.id}${chemin}`, corps);
+  }
+  executer(script, ...args) {
+    return this.requete('POST', '/execute/sync', { script, args });
+  }
+  /** `script` is an async function body; its resolved value is returned. */
+  executerAsync(script, ...args) {
+    const enveloppe = `const fini = arguments[arguments.length - 1];
+      (async (...a) => { ${script} })(...Array.from(arguments).slice(0, -1))
+        .then((v) => fini({ ok: true, v }), (e) => fini({ ok: false, e: e instanceof Error ? e.message : String(e) }));`;
+    return this.requete('POST', '/execute/async', { script: enveloppe, args });
+  }
+  async attendreQue(script, delaiMs = 15000) {
+    const fin = Date.now() + delaiMs;
+    for (;;) {
+      const v = await this.executer(script);
+      if (v) return v;
+      if (Date.now() > fin) throw new Error(`condition non atteinte : ${script}`);
+      await attendre(150);
+    }
+  }
+  capture() {
+    return this.requete('GET', '/screenshot');
+  }
+  fermer() {
+    return this.requete('DELETE', '');
+  }
+}
