@@ -68,7 +68,7 @@ lancer_toutes_les_couches() {
   if [ -x tests/fuzz/lancer.sh ]; then couche fuzz tests/fuzz/lancer.sh; fi
   couche types npx tsc --noEmit -p tsconfig.json
   couche vitest npx vitest run
-  couche playwright npx playwright test
+  if compgen -G "e2e/*.spec.ts" >/dev/null; then couche playwright npx playwright test; fi
   if [ -x e2e/bureau/lancer.sh ]; then couche bureau e2e/bureau/lancer.sh; fi
   terminer 0
 }
