@@ -203,7 +203,7 @@ export function modeleListe(options: {
 
 export const LIGNES_VIERGE: Record<Orientation, number> = { portrait: 12, landscape: 10 };
 /** Rows tall enough to write in by hand, while the form still fits on one page. */
-export const HAUTEUR_LIGNE_VIERGE_PT: Record<Orientation, number> = { portrait: 40, landscape: 30 };
+export const HAUTEUR_LIGNE_VIERGE_PT: Record<Orientation, number> = { portrait: 36, landscape: 24 };
 
 export function titreVierge(module: Pick<DefinitionModule, 'nom'>): string {
   return `Fiche de saisie vierge — ${module.nom}`;
