@@ -12,6 +12,27 @@ import { sha256 } from '@noble/hashes/sha2.js';
 
 export { nouvelUuid } from './uuid';
 
+/** An account record (table `comptes`). */
+export interface Compte {
+  id: string;
+  /** Login identifier: collaborators' stored trimmed and lower-cased, the owner's trimmed only. */
+  identifiant: string;
+  nom_affiche: string;
+  nom_complet: string;
+  /** "proprietaire", "gestionnaire", "operateur" or "lecteur"; anything else has a reader's rights. */
+  role: string;
+  /** 32 lower-case hexadecimal digits; both hashes of the account are derived under it. */
+  sel_hex: string;
+  pin_hash_hex: string;
+  /** Collaborators only. */
+  mot_de_passe_hash_hex?: string;
+  actif: boolean;
+  /** Collaborators only: true until the first login replaced the initial password and PIN. */
+  premier_acces?: boolean;
+  telephone_whatsapp?: string;
+  cree_le: string;
+}
+
 /** Iterations of every credential derivation. */
 export const ITERATIONS_PBKDF2 = 600_000;
 /** Length of a PIN, in ASCII digits. */

@@ -1,0 +1,94 @@
+// The audit journal in the local database: appending an entry (alone, or inside the record
+// store's transaction so that a change and its entry commit together), checking the chain,
+// reading the most recent entries for the journal screen.
+
+import { dansTransaction, obtenirBase, type TransactionEcriture } from '../store/base';
+import { TABLE_JOURNAL } from '../store/schema';
+import { nouvelUuid } from './uuid';
+import {
+  comparerOrdreChaine,
+  construireEntree,
+  NB_ENTREES_RECENTES,
+  trierOrdreChaine,
+  verifierChaine,
+  type EntreeJournal,
+  type ResultatVerification,
+} from './journalChaine';
+
+export * from './journalChaine';
+
+/** `utilisateur` of an entry when no account is current. */
+export const UTILISATEUR_PROPRIETAIRE = 'proprietaire';
+/** `utilisateur` of a change pulled from a secondary device that names nobody. */
+export const UTILISATEUR_COLLAB_WIFI = 'collab_wifi';
+
+/** The last entry in chain order, read inside the transaction that will append after it. */
+async function derniereEntree(tx: TransactionEcriture): Promise<EntreeJournal | undefined> {
+  const index = tx.objectStore(TABLE_JOURNAL).index('horodatage');
+  const curseur = await index.openCursor(null, 'prev');
+  if (!curseur) return undefined;
+  // Entries of the same millisecond come back in key order, not append order: take the highest rank.
+  const memeInstant = (await index.getAll(IDBKeyRange.only(curseur.key))) as EntreeJournal[];
+  return memeInstant.sort(comparerOrdreChaine).at(-1);
+}
+
+/**
+ * `ajouterJournal`: appends one entry after the last one in chain order and returns it.
+ * Given a transaction (which must cover `journal`), the entry is written inside it and
+ * commits or fails with the rest of that transaction; otherwise it runs in its own. Reading
+ * the last entry and inserting the new one happen in one transaction, so two appends never
+ * chain to the same entry.
+ */
+export async function ajouterJournal(
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+  transaction?: TransactionEcriture,
+): Promise<EntreeJournal> {
+  const ajouter = async (tx: TransactionEcriture): Promise<EntreeJournal> => {
+    const precedente = await derniereEntree(tx);
+    const entree = construireEntree(precedente, {
+      id: nouvelUuid(),
+      horodatage: new Date().toISOString(),
+      utilisateur,
+      action,
+      cible,
+      details,
+    });
+    // `add`, not `put`: an id that already exists must fail, never replace an entry.
+    await tx.objectStore(TABLE_JOURNAL).add(entree);
+    return entree;
+  };
+  return transaction ? ajouter(transaction) : dansTransaction([TABLE_JOURNAL], ajouter);
+}
+
+/** Every entry, in chain order. */
+export async function lireJournal(): Promise<EntreeJournal[]> {
+  const db = await obtenirBase();
+  return trierOrdreChaine((await db.getAll(TABLE_JOURNAL)) as EntreeJournal[]);
+}
+
+/** `verifierJournal`: recomputes the whole chain. */
+export async function verifierJournal(): Promise<ResultatVerification> {
+  return verifierChaine(await lireJournal());
+}
+
+/**
+ * The most recent entries, newest first (the journal screen shows 80). Walks the time index
+ * backwards instead of loading a journal that is never pruned.
+ */
+export async function lireJournalRecent(nombre: number = NB_ENTREES_RECENTES): Promise<EntreeJournal[]> {
+  const db = await obtenirBase();
+  const lues: EntreeJournal[] = [];
+  let curseur = await db.transaction(TABLE_JOURNAL).store.index('horodatage').openCursor(null, 'prev');
+  while (curseur) {
+    const entree = curseur.value as EntreeJournal;
+    // Past the wanted number, keep reading only the entries of the same instant as the last
+    // one kept: among those, the append rank decides which are the most recent.
+    if (lues.length >= nombre && entree.horodatage !== lues[lues.length - 1].horodatage) break;
+    lues.push(entree);
+    curseur = await curseur.continue();
+  }
+  return lues.sort((a, b) => comparerOrdreChaine(b, a)).slice(0, nombre);
+}

@@ -1,0 +1,95 @@
+// The audit journal's chain, without any storage: the digest of an entry, the chain order
+// and the verification. Each entry's digest covers its content and the previous digest, so
+// changing, removing or inserting an entry breaks the chain from that point on.
+
+import { empreinteSha256HexImmediate } from './credentials';
+
+/** `hash_precedent` of the first entry. */
+export const HASH_INITIAL = '0'.repeat(64);
+
+/** Number of entries the journal screen shows. */
+export const NB_ENTREES_RECENTES = 80;
+
+export interface EntreeJournal {
+  id: string;
+  /** Instant of the append, UTC ISO with milliseconds. */
+  horodatage: string;
+  utilisateur: string;
+  action: string;
+  cible: string;
+  details: string;
+  hash_precedent: string;
+  hash_courant: string;
+  /**
+   * Append position: the previous entry's rank plus one. Only used to order entries that
+   * share the same `horodatage` (several appends within one millisecond), where the time
+   * alone cannot tell which came first. Not part of the digest.
+   */
+  rang_ajout: number;
+}
+
+/** The six hashed fields. */
+export type ChampsHaches = Pick<
+  EntreeJournal,
+  'hash_precedent' | 'horodatage' | 'utilisateur' | 'action' | 'cible' | 'details'
+>;
+
+/**
+ * The digest input: the six fields joined by "|", in this order, with no escaping: a "|"
+ * inside a value is hashed as it is.
+ */
+export function texteEmpreinte(e: ChampsHaches): string {
+  return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|');
+}
+
+export function calculerHashCourant(e: ChampsHaches): string {
+  return empreinteSha256HexImmediate(texteEmpreinte(e));
+}
+
+function rang(e: Partial<EntreeJournal>): number {
+  return typeof e.rang_ajout === 'number' && Number.isFinite(e.rang_ajout) ? e.rang_ajout : 0;
+}
+
+/** Chain order: ascending `horodatage`, then append order among equal instants. */
+export function comparerOrdreChaine(a: EntreeJournal, b: EntreeJournal): number {
+  if (a.horodatage !== b.horodatage) return a.horodatage < b.horodatage ? -1 : 1;
+  return rang(a) - rang(b);
+}
+
+/** The entries sorted in chain order (a new list). */
+export function trierOrdreChaine(entrees: readonly EntreeJournal[]): EntreeJournal[] {
+  return [...entrees].sort(comparerOrdreChaine);
+}
+
+/** The entry that follows `precedente` in the chain (`precedente` undefined: the journal is empty). */
+export function construireEntree(
+  precedente: EntreeJournal | undefined,
+  champs: { id: string; horodatage: string; utilisateur: string; action: string; cible: string; details: string },
+): EntreeJournal {
+  const hash_precedent = precedente ? precedente.hash_courant : HASH_INITIAL;
+  const base = { ...champs, hash_precedent };
+  return { ...base, hash_courant: calculerHashCourant(base), rang_ajout: precedente ? rang(precedente) + 1 : 1 };
+}
+
+export interface ResultatVerification {
+  intact: boolean;
+  total: number;
+  /** Position (from 0, in chain order) of the first faulty entry, when not intact. */
+  anomalieIndex?: number;
+}
+
+/**
+ * Checks entries already in chain order: each must name the previous digest and carry the
+ * digest of its own six fields. Removing the last entries is not detectable.
+ */
+export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerification {
+  let attendu = HASH_INITIAL;
+  for (let i = 0; i < entrees.length; i++) {
+    const e = entrees[i];
+    if (e.hash_precedent !== attendu || calculerHashCourant(e) !== e.hash_courant) {
+      return { intact: false, total: entrees.length, anomalieIndex: i };
+    }
+    attendu = e.hash_courant;
+  }
+  return { intact: true, total: entrees.length };
+}

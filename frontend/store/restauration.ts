@@ -1,0 +1,53 @@
+// Restoring the module tables and the organisation settings from a decrypted backup.
+// Each table is emptied and refilled in one transaction, so a failure never leaves a table
+// emptied without its backup records; tables restored before a failure stay restored.
+
+import { MODULES } from '../modules/registre';
+import { ajouterJournal } from '../security/journal';
+import { dansTransaction } from './base';
+import { CLE_STRUCTURE, TABLE_PARAMETRES } from './schema';
+
+export interface ResultatRestauration {
+  tables: number;
+  lignes: number;
+  /** The settings record found in the backup, if any (it has replaced the stored one). */
+  structure?: Record<string, unknown>;
+}
+
+function estObjet(valeur: unknown): valeur is Record<string, unknown> {
+  return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
+}
+
+/**
+ * For each module, in registry order, whose table name is a key of the content holding a
+ * list: replaces the table's records with the list, unchanged (envelope included, computed
+ * fields not recomputed). A `structure` object replaces the stored settings. Accounts,
+ * journal, tombstones, invitations and training progress are not touched. Ends with one
+ * "RESTAURATION_SAUVEGARDE" entry.
+ */
+export async function restaurerTables(contenu: unknown, utilisateur: string): Promise<ResultatRestauration> {
+  const source = estObjet(contenu) ? contenu : {};
+  let tables = 0;
+  let lignes = 0;
+  for (const module of MODULES) {
+    const fiches = source[module.table];
+    if (!Array.isArray(fiches)) continue;
+    await dansTransaction([module.table], async (tx) => {
+      const store = tx.objectStore(module.table);
+      await store.clear();
+      // A record the table refuses (no text id) fails the request, which aborts the whole
+      // transaction: the table keeps its former records.
+      await Promise.all(fiches.map((f: unknown) => store.put(f)));
+    });
+    tables++;
+    lignes += fiches.length;
+  }
+  const structure = estObjet(source.structure) ? source.structure : undefined;
+  if (structure) {
+    await dansTransaction([TABLE_PARAMETRES], async (tx) => {
+      await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
+    });
+  }
+  await ajouterJournal(utilisateur, 'RESTAURATION_SAUVEGARDE', 'base_locale', `tables=${tables};lignes=${lignes}`);
+  return structure ? { tables, lignes, structure } : { tables, lignes };
+}

@@ -1,0 +1,111 @@
+// Plain access to the tables that are not module tables: accounts, settings, `meta` entries
+// (tombstones, invitations), training progress. Module records go through `fiches.ts`.
+
+import { obtenirBase } from './base';
+import {
+  CLE_INVITATIONS,
+  CLE_STRUCTURE,
+  TABLE_COMPTES,
+  TABLE_FORMATION,
+  TABLE_META,
+  TABLE_PARAMETRES,
+} from './schema';
+import type { Compte } from '../security/credentials';
+
+/** Every entry of a table, unordered. */
+export async function lireTout<T = unknown>(table: string): Promise<T[]> {
+  const db = await obtenirBase();
+  return (await db.getAll(table)) as T[];
+}
+
+/** The entry with that key, or undefined. */
+export async function lireEntree<T = unknown>(table: string, cle: IDBValidKey): Promise<T | undefined> {
+  const db = await obtenirBase();
+  return (await db.get(table, cle)) as T | undefined;
+}
+
+/** Writes (creates or replaces) one entry; its key is inside it. */
+export async function ecrireEntree(table: string, entree: object): Promise<void> {
+  const db = await obtenirBase();
+  await db.put(table, entree);
+}
+
+/** Removes the entry with that key (nothing happens when there is none). */
+export async function supprimerEntree(table: string, cle: IDBValidKey): Promise<void> {
+  const db = await obtenirBase();
+  await db.delete(table, cle);
+}
+
+/** Number of entries of a table. */
+export async function compterEntrees(table: string): Promise<number> {
+  const db = await obtenirBase();
+  return db.count(table);
+}
+
+/** Entry shape of the `meta` and `parametres` tables. */
+export interface EntreeCleValeur<T = unknown> {
+  cle: string;
+  valeur: T;
+}
+
+/** The `valeur` of a `meta` entry, or undefined when there is none. */
+export async function lireMeta(cle: string): Promise<unknown> {
+  return (await lireEntree<EntreeCleValeur>(TABLE_META, cle))?.valeur;
+}
+
+export async function ecrireMeta(cle: string, valeur: unknown): Promise<void> {
+  await ecrireEntree(TABLE_META, { cle, valeur });
+}
+
+/** A `meta` entry that holds a list: a missing entry or a value that is not a list reads as empty. */
+export async function lireListeMeta<T = unknown>(cle: string): Promise<T[]> {
+  const valeur = await lireMeta(cle);
+  return Array.isArray(valeur) ? (valeur as T[]) : [];
+}
+
+/** The stored invitation list (newest first); empty when missing or unreadable. */
+export function lireInvitations<T = unknown>(): Promise<T[]> {
+  return lireListeMeta<T>(CLE_INVITATIONS);
+}
+
+/** Replaces the stored invitation list. */
+export function ecrireInvitations(invitations: readonly unknown[]): Promise<void> {
+  return ecrireMeta(CLE_INVITATIONS, [...invitations]);
+}
+
+/** The `valeur` of a `parametres` entry, or undefined. */
+export async function lireParametre(cle: string): Promise<unknown> {
+  return (await lireEntree<EntreeCleValeur>(TABLE_PARAMETRES, cle))?.valeur;
+}
+
+export async function ecrireParametre(cle: string, valeur: unknown): Promise<void> {
+  await ecrireEntree(TABLE_PARAMETRES, { cle, valeur });
+}
+
+/** The stored organisation settings as stored (the caller lays them over the defaults). */
+export function lireStructureStockee(): Promise<unknown> {
+  return lireParametre(CLE_STRUCTURE);
+}
+
+export function ecrireStructure(structure: object): Promise<void> {
+  return ecrireParametre(CLE_STRUCTURE, structure);
+}
+
+/** Every account, unordered. */
+export function listerComptes(): Promise<Compte[]> {
+  return lireTout<Compte>(TABLE_COMPTES);
+}
+
+/** Creates or replaces an account. */
+export function enregistrerCompte(compte: Compte): Promise<void> {
+  return ecrireEntree(TABLE_COMPTES, compte);
+}
+
+/** Every training progress entry. */
+export function listerFormation<T = unknown>(): Promise<T[]> {
+  return lireTout<T>(TABLE_FORMATION);
+}
+
+export function enregistrerFormation(entree: { id: string }): Promise<void> {
+  return ecrireEntree(TABLE_FORMATION, entree);
+}
