@@ -1,0 +1,121 @@
+#include "lan/commandes_wifi.hpp"
+
+#include <mutex>
+
+#include "lan/donnees.hpp"
+#include "lan/etat_fichier.hpp"
+#include "lan/serveur.hpp"
+#include "lan/sessions.hpp"
+#include "platform/horloge.hpp"
+
+namespace lumivane::lan {
+
+namespace {
+
+// Arguments of the wrong type never reach the commands' logic.
+std::optional<std::string> argumentTexte(const Json& args, std::string_view cle) {
+    const Json* v = membre(args, cle);
+    if (v == nullptr || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+ReponseCommande argumentInvalide(std::string_view cle, std::string_view attendu) {
+    return ReponseCommande::echec("Argument " + std::string(cle) + " invalide : " + std::string(attendu) + ".");
+}
+
+}  // namespace
+
+Json objetStatut(const WifiRuntime& rt, std::uint64_t maintenant) {
+    const bool actif = rt.enMarche.load();
+    return Json{{"actif", actif},
+                {"ip", rt.ip},
+                {"port", rt.port},
+                {"url_base", actif ? "http://" + rt.ip + ":" + std::to_string(rt.port) : std::string()},
+                {"sessions", sessionsVivantes(rt, maintenant)},
+                {"revision", rt.revision}};
+}
+
+ReponseCommande demarrerServeurWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant) {
+    const Json* port = membre(args, "port");
+    const auto numero = port != nullptr ? entierNaturel(*port) : std::nullopt;
+    if (!numero || *numero > 65535) return argumentInvalide("port", "entier de 0 à 65535 attendu");
+    const auto texte = argumentTexte(args, "snapshotJson");
+    if (!texte) return argumentInvalide("snapshotJson", "texte JSON attendu");
+
+    // Text that is not JSON is no error here: the server starts with the data it already has.
+    std::string erreur;
+    if (auto snapshot = analyserJson(*texte, erreur)) {
+        std::lock_guard<std::mutex> g(rt.verrou);
+        appliquerSnapshot(rt, *snapshot);
+        lireFichierEtat(rt, maintenant);
+    }
+    const ResultatOuverture ouverture = ouvrirServeur(rt, static_cast<std::uint16_t>(*numero));
+    if (!ouverture.ok) return ReponseCommande::echec(ouverture.erreur);
+    std::lock_guard<std::mutex> g(rt.verrou);
+    return ReponseCommande::texte(ecrireJson(objetStatut(rt, maintenant)));
+}
+
+ReponseCommande arreterServeurWifi(WifiRuntime& rt) {
+    arreterServeur(rt);
+    return ReponseCommande::vide();
+}
+
+ReponseCommande etatServeurWifi(WifiRuntime& rt, std::uint64_t maintenant) {
+    std::lock_guard<std::mutex> g(rt.verrou);
+    return ReponseCommande::texte(ecrireJson(objetStatut(rt, maintenant)));
+}
+
+ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args) {
+    const auto texte = argumentTexte(args, "snapshotJson");
+    if (!texte) return argumentInvalide("snapshotJson", "texte JSON attendu");
+    std::string erreur;
+    const auto snapshot = analyserJson(*texte, erreur);
+    if (!snapshot) return ReponseCommande::echec("Snapshot JSON invalide : " + erreur);
+    std::lock_guard<std::mutex> g(rt.verrou);
+    appliquerSnapshot(rt, *snapshot);
+    return ReponseCommande::texte(ecrireJson(Json{{"ok", true}, {"revision", rt.revision}}));
+}
+
+ReponseCommande tirerMutationsWifi(WifiRuntime& rt, std::uint64_t maintenant) {
+    std::lock_guard<std::mutex> g(rt.verrou);
+    Json tirage = Json::object();
+    tirage["mutations"] = prendreFile(rt);
+    // The queue is saved with the state: once handed over, it must not come back at the next start.
+    if (!tirage["mutations"].empty()) ecrireFichierEtat(rt);
+    tirage["comptes_maj"] = rt.comptes_modifies ? Json(rt.comptes) : Json(nullptr);
+    tirage["invitations_maj"] = rt.invitations_modifiees ? Json(rt.invitations) : Json(nullptr);
+    rt.comptes_modifies = false;
+    rt.invitations_modifiees = false;
+    tirage["sessions"] = sessionsVivantes(rt, maintenant);
+    tirage["revision"] = rt.revision;
+    return ReponseCommande::texte(ecrireJson(tirage));
+}
+
+ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args) {
+    const auto jeton = argumentTexte(args, "token");
+    if (!jeton) return argumentInvalide("token", "texte attendu");
+    std::lock_guard<std::mutex> g(rt.verrou);
+    revoquerSessionsDuJeton(rt, *jeton);
+    ecrireFichierEtat(rt);
+    return ReponseCommande::vide();
+}
+
+}  // namespace lumivane::lan
+
+namespace lumivane {
+
+void enregistrerCommandesWifi(RegistreCommandes& registre, WifiRuntime& rt) {
+    using namespace lan;
+    registre.enregistrer("demarrer_serveur_wifi", [&rt](const Json& a) {
+        return demarrerServeurWifi(rt, a, plateforme::maintenantMs());
+    });
+    registre.enregistrer("arreter_serveur_wifi", [&rt](const Json&) { return arreterServeurWifi(rt); });
+    registre.enregistrer("etat_serveur_wifi", [&rt](const Json&) { return etatServeurWifi(rt, plateforme::maintenantMs()); });
+    registre.enregistrer("maj_snapshot_wifi", [&rt](const Json& a) { return majSnapshotWifi(rt, a); });
+    registre.enregistrer("tirer_mutations_wifi", [&rt](const Json&) {
+        return tirerMutationsWifi(rt, plateforme::maintenantMs());
+    });
+    registre.enregistrer("revoquer_session_wifi", [&rt](const Json& a) { return revoquerSessionWifi(rt, a); });
+}
+
+}  // namespace lumivane

@@ -1,0 +1,210 @@
+#include "lan/donnees.hpp"
+
+#include <algorithm>
+
+#include "lan/etat_fichier.hpp"
+#include "lan/reponses.hpp"
+#include "lan/sessions.hpp"
+#include "lan/texte.hpp"
+
+namespace lumivane::lan {
+
+bool rolePeutEcrire(const std::string& role) {
+    return role == "operateur" || role == "gestionnaire" || role == "proprietaire";
+}
+bool rolePeutSupprimer(const std::string& role) { return role == "gestionnaire" || role == "proprietaire"; }
+
+namespace {
+
+void retirerTombstones(std::vector<Json>& tombstones, const std::string& table, const std::string& id) {
+    std::erase_if(tombstones, [&](const Json& t) { return texteDe(t, "table") == table && texteDe(t, "id") == id; });
+}
+
+void retirerEnregistrements(Json& liste, const std::string& id) {
+    auto& tableau = liste.get_ref<Json::array_t&>();
+    std::erase_if(tableau, [&](const Json& r) { return texteDe(r, "id") == id; });
+}
+
+Json* premierAvecId(Json& liste, const std::string& id) {
+    for (Json& r : liste)
+        if (texteDe(r, "id") == id) return &r;
+    return nullptr;
+}
+
+Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, const std::string& opUuid, bool force,
+               const std::string& utilisateur, const std::string& maintenant) {
+    const Json* record = membre(corps, "record");
+    if (record == nullptr || !record->is_object()) return reponseErreur(400, "Enregistrement manquant.");
+    Json copie = *record;
+    const std::string id = texteDe(copie, "id");
+    if (id.empty()) return reponseErreur(400, "Identifiant d'enregistrement manquant.");
+    std::optional<std::uint64_t> baseVersion;
+    if (const Json* b = membre(corps, "base_version")) baseVersion = entierNaturel(*b);
+
+    Json& liste = rt.tables[table];
+    if (liste.is_null()) liste = Json::array();
+    if (!liste.is_array())
+        return reponseErreur(400, "Table illisible sur l'appareil maître : liste d'enregistrements attendue.");
+
+    Json* existant = premierAvecId(liste, id);
+    std::uint64_t nouvelleVersion = 1;
+    std::string creeLe = maintenant;
+    if (existant != nullptr) {
+        const std::uint64_t courante = entierDe(*existant, "version_enregistrement", 1);
+        // A stated, unforced, older starting version loses; everything else wins.
+        if (baseVersion && !force && *baseVersion < courante) {
+            return reponseJson(409, Json{{"ok", false},
+                                         {"conflit", true},
+                                         {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                                         {"current", *existant},
+                                         {"revision", rt.revision}});
+        }
+        nouvelleVersion = (baseVersion && *baseVersion > courante ? *baseVersion : courante) + 1;
+        if (const Json* c = membre(*existant, "cree_le"); c != nullptr && c->is_string()) creeLe = c->get<std::string>();
+    }
+    copie["version_enregistrement"] = nouvelleVersion;
+    copie["op_uuid"] = opUuid;
+    copie["cree_le"] = creeLe;
+    copie["modifie_le"] = maintenant;
+    copie["est_formation"] = false;
+    if (existant != nullptr) *existant = copie;
+    else liste.push_back(copie);
+
+    retirerTombstones(rt.tombstones, table, id);
+    rt.applied_op_uuids.push_back(opUuid);
+    if (rt.applied_op_uuids.size() > kOperationsAppliqueesGardees)
+        rt.applied_op_uuids.erase(rt.applied_op_uuids.begin(),
+                                  rt.applied_op_uuids.end() - static_cast<std::ptrdiff_t>(kOperationsAppliqueesGardees));
+    rt.mutations.push_back(
+        Json{{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", copie}, {"utilisateur", utilisateur}});
+    rt.revision += 1;
+    ecrireFichierEtat(rt);
+    return reponseJson(200, Json{{"ok", true}, {"record", std::move(copie)}, {"revision", rt.revision}});
+}
+
+Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table, const std::string& opUuid,
+                    const std::string& utilisateur, const std::string& maintenant) {
+    const std::string id = texteDe(corps, "id");
+    if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
+    // A missing table is not created; a record that is not there is no error.
+    if (auto it = rt.tables.find(table); it != rt.tables.end() && it->second.is_array())
+        retirerEnregistrements(it->second, id);
+    retirerTombstones(rt.tombstones, table, id);
+    rt.tombstones.push_back(Json{{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
+    rt.applied_op_uuids.push_back(opUuid);
+    rt.mutations.push_back(
+        Json{{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
+    rt.revision += 1;
+    ecrireFichierEtat(rt);
+    return reponseJson(200, Json{{"ok", true}, {"revision", rt.revision}});
+}
+
+}  // namespace
+
+Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
+    const SessionVerifiee s = verifierSession(rt, req.jeton, maintenant);
+    if (!s.ok) return reponseErreur(401, s.message);
+    // Written piece by piece, keys in ascending order, so that thousands of records are not copied
+    // into a temporary object first; the text is the same as the whole object's.
+    std::string corps = "{\"compte\":" + ecrireJson(formePublique(s.compte)) +
+                        ",\"ok\":true,\"revision\":" + std::to_string(rt.revision) +
+                        ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
+    bool premier = true;
+    for (const auto& [nom, liste] : rt.tables) {
+        if (!premier) corps += ',';
+        premier = false;
+        corps += ecrireJson(Json(nom));
+        corps += ':';
+        corps += ecrireJson(liste);
+    }
+    corps += "},\"tombstones\":";
+    corps += ecrireJson(Json(rt.tombstones));
+    corps += '}';
+    return reponseTexte(200, kTypeJson, std::move(corps));
+}
+
+Reponse repondreMutation(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
+    const Json corps = objetDuCorps(req.corps);
+    const SessionVerifiee s = verifierSession(rt, req.jeton, maintenant);
+    if (!s.ok) return reponseErreur(401, s.message);
+    const std::string role = texteDe(s.compte, "role", "lecteur");
+    const std::string utilisateur = texteDe(s.compte, "identifiant", "collab");
+    const std::string type = texteDe(corps, "type");
+    const std::string table = texteDe(corps, "table");
+    const std::string opUuid = texteDe(corps, "op_uuid");
+    const bool force = estVrai(corps, "force");
+
+    if (!rolePeutEcrire(role)) return reponseErreur(403, "Rôle Lecteur : accès strictement en lecture seule.");
+    if (type == "delete" && !rolePeutSupprimer(role))
+        return reponseErreur(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+    if (table.empty() || opUuid.empty())
+        return reponseErreur(400, "Paramètres de mutation incomplets (table/op_uuid).");
+    if (std::find(rt.applied_op_uuids.begin(), rt.applied_op_uuids.end(), opUuid) != rt.applied_op_uuids.end())
+        return reponseJson(200, Json{{"ok", true}, {"idempotent", true}, {"revision", rt.revision}});
+
+    const std::string horodatage = horodatageIso(maintenant);
+    if (type == "upsert") return upsert(corps, rt, table, opUuid, force, utilisateur, horodatage);
+    if (type == "delete") return suppression(corps, rt, table, opUuid, utilisateur, horodatage);
+    return reponseErreur(400, "Type de mutation inconnu.");
+}
+
+void poserFileSurTables(std::map<std::string, Json>& tables, const std::vector<Json>& file) {
+    for (const Json& entree : file) {
+        const std::string table = texteDe(entree, "table");
+        if (table.empty()) continue;
+        Json& liste = tables[table];
+        if (liste.is_null()) liste = Json::array();
+        if (!liste.is_array()) continue;
+        const std::string type = texteDe(entree, "type");
+        if (type == "upsert") {
+            const Json* record = membre(entree, "record");
+            if (record == nullptr) continue;
+            if (Json* existant = premierAvecId(liste, texteDe(*record, "id"))) *existant = *record;
+            else liste.push_back(*record);
+        } else if (type == "delete") {
+            retirerEnregistrements(liste, texteDe(entree, "id"));
+        }
+    }
+}
+
+void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
+    auto prendreTexte = [&](std::string_view cle, std::string& champ) {
+        if (const Json* v = membre(snapshot, cle); v != nullptr && v->is_string()) champ = v->get<std::string>();
+    };
+    prendreTexte("app_nom", rt.app_nom);
+    prendreTexte("app_version", rt.app_version);
+    prendreTexte("identifiant_paquet", rt.identifiant_paquet);
+    if (const Json* v = membre(snapshot, "structure"); v != nullptr && v->is_object()) rt.structure = *v;
+
+    // While the server's own account changes are unpulled, the owner's copy is older than ours.
+    if (const Json* v = membre(snapshot, "comptes"); v != nullptr && v->is_array() && !rt.comptes_modifies) {
+        rt.comptes = v->get<std::vector<Json>>();
+        for (Json& session : rt.sessions) {
+            const std::string compteId = texteDe(session, "compte_id");
+            const bool actif = std::any_of(rt.comptes.begin(), rt.comptes.end(), [&](const Json& c) {
+                return texteDe(c, "id") == compteId && estVrai(c, "actif");
+            });
+            if (!actif && session.is_object()) session["revoquee"] = true;
+        }
+    }
+    if (const Json* v = membre(snapshot, "invitations"); v != nullptr && v->is_array() && !rt.invitations_modifiees)
+        rt.invitations = v->get<std::vector<Json>>();
+
+    if (const Json* v = membre(snapshot, "tables"); v != nullptr && v->is_object()) {
+        std::map<std::string, Json> nouvelles;
+        for (const auto& [nom, liste] : v->items()) nouvelles.emplace(nom, liste);
+        poserFileSurTables(nouvelles, rt.mutations);
+        rt.tables = std::move(nouvelles);
+    }
+    if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array())
+        rt.tombstones = v->get<std::vector<Json>>();
+    rt.revision += 1;
+}
+
+std::vector<Json> prendreFile(WifiRuntime& rt) {
+    std::vector<Json> file;
+    file.swap(rt.mutations);
+    return file;
+}
+
+}  // namespace lumivane::lan

@@ -1,0 +1,87 @@
+#include "lan/etat_fichier.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "lan/donnees.hpp"
+#include "lan/texte.hpp"
+#include "platform/fichiers.hpp"
+
+namespace lumivane::lan {
+
+std::string nomDossierPaquet(std::string_view identifiant) {
+    std::string nom;
+    for (char c : identifiant) {
+        const auto o = static_cast<unsigned char>(c);
+        const bool garde = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                           c == '_' || c == '-' || c == '.';
+        if (garde) nom += c;
+        else if (o < 0x80 || o >= 0xC0) nom += '_';  // one "_" per character, not per byte
+    }
+    std::string_view v = rogner(nom);
+    while (!v.empty() && v.front() == '.') v.remove_prefix(1);
+    while (!v.empty() && v.back() == '.') v.remove_suffix(1);
+    if (v.empty() || v.find("..") != std::string_view::npos) return std::string(kNomPaquetParDefaut);
+    return std::string(v);
+}
+
+std::optional<std::filesystem::path> cheminFichierEtat(const WifiRuntime& rt) {
+    if (!rt.reglages.dossierDonnees) return std::nullopt;
+    return *rt.reglages.dossierDonnees / std::string(kDossierEditeur) / nomDossierPaquet(rt.identifiant_paquet) /
+           std::string(kNomFichierEtat);
+}
+
+Json objetFichierEtat(const WifiRuntime& rt) {
+    return Json{{"applied_op_uuids", rt.applied_op_uuids},
+                {"mutations", rt.mutations},
+                {"revision", rt.revision},
+                {"sessions", rt.sessions}};
+}
+
+void ecrireFichierEtat(const WifiRuntime& rt) {
+    const auto chemin = cheminFichierEtat(rt);
+    if (!chemin) return;
+    std::string erreur;
+    plateforme::remplacerFichierAtomiquement(*chemin, ecrireJson(objetFichierEtat(rt)), erreur);
+}
+
+void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {
+    const auto chemin = cheminFichierEtat(rt);
+    if (!chemin) return;
+    const auto contenu = plateforme::lireFichier(*chemin);
+    if (!contenu) return;
+    std::string erreur;
+    const auto etat = analyserJson(*contenu, erreur);
+    if (!etat || !etat->is_object()) return;
+
+    if (const Json* s = membre(*etat, "sessions"); s != nullptr && s->is_array()) {
+        rt.sessions.clear();
+        for (const Json& session : *s)
+            if (!estVrai(session, "revoquee") && entierDe(session, "expire_le_ms", 0) > maintenant)
+                rt.sessions.push_back(session);
+    }
+    if (const Json* a = membre(*etat, "applied_op_uuids"); a != nullptr && a->is_array()) {
+        rt.applied_op_uuids.clear();
+        for (const Json& id : *a)
+            if (id.is_string()) rt.applied_op_uuids.push_back(id.get<std::string>());
+    }
+    if (const Json* r = membre(*etat, "revision")) {
+        if (auto n = entierNaturel(*r)) rt.revision = std::max(rt.revision, *n);
+    }
+    // Changes accepted before the program ended and not pulled yet: the main device must still
+    // receive them. Entries already in memory (a start while running) are not doubled.
+    if (const Json* m = membre(*etat, "mutations"); m != nullptr && m->is_array()) {
+        std::set<std::string> presents;
+        for (const Json& e : rt.mutations) presents.insert(texteDe(e, "op_uuid"));
+        std::vector<Json> file;
+        for (const Json& e : *m)
+            if (e.is_object() && presents.count(texteDe(e, "op_uuid")) == 0) file.push_back(e);
+        if (!file.empty()) {
+            file.insert(file.end(), rt.mutations.begin(), rt.mutations.end());
+            rt.mutations = std::move(file);
+            poserFileSurTables(rt.tables, rt.mutations);
+        }
+    }
+}
+
+}  // namespace lumivane::lan

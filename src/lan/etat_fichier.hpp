@@ -1,0 +1,32 @@
+#pragma once
+// The state file "wifi_state.json": sessions, applied operation identifiers, the queue of
+// accepted changes not yet pulled, and the revision survive a restart of the program.
+// Every function here expects the caller to hold the lock of the WifiRuntime.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lan/wifi_runtime.hpp"
+
+namespace lumivane::lan {
+
+// Folder name from the application identifier: characters other than ASCII letters, digits,
+// space, "_", "-" and "." become "_"; trimmed; outer dots removed; empty or ".." gives the default.
+std::string nomDossierPaquet(std::string_view identifiant_paquet);
+
+// <local data folder>/ZERPAL/<folder name>/wifi_state.json, or nothing without a data folder.
+std::optional<std::filesystem::path> cheminFichierEtat(const WifiRuntime& rt);
+
+// {applied_op_uuids, mutations, revision, sessions}
+Json objetFichierEtat(const WifiRuntime& rt);
+
+// Replaces the file atomically. A failure is silent: the caller carries on as if it had succeeded.
+void ecrireFichierEtat(const WifiRuntime& rt);
+
+// Restores what the file holds (start only): live sessions, applied identifiers, the larger
+// revision, and the queue, which is laid over the tables again. An unreadable file changes nothing.
+void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant);
+
+}  // namespace lumivane::lan

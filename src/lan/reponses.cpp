@@ -1,0 +1,13 @@
+#include "lan/reponses.hpp"
+
+namespace lumivane::lan {
+
+Reponse reponseJson(int statut, const Json& valeur) {
+    return reponseTexte(statut, kTypeJson, ecrireJson(valeur));
+}
+
+Reponse reponseErreur(int statut, std::string message) {
+    return reponseJson(statut, Json{{"ok", false}, {"erreur", std::move(message)}});
+}
+
+}  // namespace lumivane::lan

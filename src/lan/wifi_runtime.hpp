@@ -1,0 +1,89 @@
+#pragma once
+// WifiRuntime: the LAN server's whole shared state, its one lock, its running flag, and the
+// settings fixed before the first start. Business objects (accounts, invitations, sessions,
+// tombstones, queued mutations, records) are held as JSON exactly as received.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "assets/fichiers_embarques.hpp"
+#include "lan/constantes.hpp"
+#include "lan/json_lecture.hpp"
+
+namespace lumivane::lan {
+
+using SourceFichiers = std::function<std::optional<assets::FichierEmbarque>(std::string_view cle)>;
+
+// Fixed before the first start; read without the lock. Tests shorten the time-outs and point the
+// state file and the fallback folder at temporary folders.
+struct ReglagesServeur {
+    int delaiSocketMs = kDelaiSocketMs;
+    std::size_t connexionsSimultaneesMax = kConnexionsSimultaneesMax;
+    // Root of the state file (LOCALAPPDATA, or its Linux mapping); nothing: no state file.
+    std::optional<std::filesystem::path> dossierDonnees;
+    // Files missing from the embedded set are looked up here (relative to the current folder).
+    std::filesystem::path dossierSecours{std::string(kDossierSecours)};
+    SourceFichiers fichiersEmbarques;  // the front end compiled into the executable
+    // Where the address discovery "connects" a UDP socket (nothing is sent), in this order.
+    std::vector<std::string> ciblesDecouverte = {"192.168.1.1:80", "192.168.0.1:80", "192.168.137.1:80",
+                                                 "192.168.43.1:80", "10.0.0.1:80",    "172.16.0.1:80",
+                                                 "8.8.8.8:80"};
+
+    // The desktop program's settings: LOCALAPPDATA (or its Linux mapping), the embedded front end.
+    static ReglagesServeur parDefaut();
+};
+
+class WifiRuntime {
+public:
+    WifiRuntime();
+    explicit WifiRuntime(ReglagesServeur reglages);
+    // Stops the server and waits for its threads (connections end within their time-outs).
+    ~WifiRuntime();
+    WifiRuntime(const WifiRuntime&) = delete;
+    WifiRuntime& operator=(const WifiRuntime&) = delete;
+
+    const ReglagesServeur reglages;
+
+    // The running flag: read and written without the lock.
+    std::atomic<bool> enMarche{false};
+
+    // The one lock. Every field below is read and written only while it is held.
+    std::mutex verrou;
+
+    std::string app_nom = "ZERPAL";
+    std::string app_version = "1.2.0";
+    std::string identifiant_paquet = std::string(kNomPaquetParDefaut);
+    std::vector<Json> comptes;
+    std::vector<Json> invitations;
+    std::vector<Json> tombstones;
+    std::vector<Json> sessions;
+    std::vector<Json> mutations;
+    std::vector<std::string> applied_op_uuids;
+    std::string ip = "127.0.0.1";
+    Json structure = Json::object();
+    std::map<std::string, Json> tables;
+    std::uint64_t revision = 0;
+    std::uint16_t port = kPortParDefaut;
+    bool comptes_modifies = false;
+    bool invitations_modifiees = false;
+
+private:
+    friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)
+
+    std::mutex verrouDemarrage_;        // one start at a time
+    std::thread threadEcoute_;          // joined before the next start and at destruction
+    std::mutex verrouConnexions_;       // guards connexionsActives_ only
+    std::condition_variable connexionsTerminees_;
+    std::size_t connexionsActives_ = 0;
+};
+
+}  // namespace lumivane::lan
