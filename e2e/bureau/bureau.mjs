@@ -68,6 +68,15 @@ export const SCENARIOS = {
     });
   },
 
+  async 'les commandes Wi-Fi répondent par le pont : serveur arrêté au démarrage'(pilote) {
+    await avecSession(pilote, async (s) => {
+      const r = await s.executerAsync(`return await window.__ZERPAL_HOTE__.invoquer('etat_serveur_wifi', {});`);
+      verifier(r.ok, `état : ${r.e}`);
+      const statut = JSON.parse(r.v);
+      verifier(statut.actif === false && statut.url_base === '', `statut : ${r.v}`);
+    });
+  },
+
   async 'une valeur IndexedDB survit à la fermeture du programme'(pilote) {
     const valeur = `v-${Date.now()}`;
     const ecrire = `return await new Promise((ok, ko) => {

@@ -14,6 +14,8 @@
 
 #include "commands/commandes_hote.hpp"
 #include "commands/registre_commandes.hpp"
+#include "lan/commandes_wifi.hpp"
+#include "lan/wifi_runtime.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -42,10 +44,12 @@ void* construireSurFilDemarrage(void* argument) {
 int main(int argc, char** argv) {
     const bool automatisation = argc == 2 && std::strcmp(argv[1], "--automation") == 0;
 
-    // 1. The LAN server's shared state, stopped.
+    // 1. The LAN server's shared state, stopped. It lives as long as the window.
+    lumivane::lan::WifiRuntime wifi;
     // 2. The host commands, registered before the window exists.
     lumivane::RegistreCommandes commandes;
     lumivane::commandes::enregistrerCommandesFichiersEtLiens(commandes);
+    lumivane::enregistrerCommandesWifi(commandes, wifi);
 
     // 3. The shell context, built on a start-up thread with an 8 MiB stack.
     TravailDemarrage travail;
