@@ -65,7 +65,7 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
     if (ids.length === 0) continue;
     await dansTransaction([module.table], async (tx) => {
       const store = tx.objectStore(module.table);
-      await Promise.all(ids.map((id) => store.delete(id)));
+      for (const id of ids) await store.delete(id);
     });
     total += ids.length;
   }

@@ -61,7 +61,7 @@ export async function supprimerFiches(table: string, ids: readonly string[], uti
   const maintenant = new Date().toISOString();
   return dansTransaction([table, TABLE_JOURNAL, TABLE_META], async (tx) => {
     const store = tx.objectStore(table);
-    await Promise.all(ids.map((id) => store.delete(id)));
+    for (const id of ids) await store.delete(id);
     const nouvelles: Tombstone[] = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
     await ecrireTombstonesDans(tx, fusionnerListesTombstones(await lireTombstonesDans(tx), nouvelles));
     await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`, tx);

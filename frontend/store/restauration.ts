@@ -37,7 +37,7 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
       await store.clear();
       // A record the table refuses (no text id) fails the request, which aborts the whole
       // transaction: the table keeps its former records.
-      await Promise.all(fiches.map((f: unknown) => store.put(f)));
+      for (const fiche of fiches as unknown[]) await store.put(fiche);
     });
     tables++;
     lignes += fiches.length;
