@@ -54,6 +54,11 @@ export const ICONES = {
   check: 'check',
   diplome: 'graduation-cap',
   certificat: 'award',
+  // A4 viewer
+  'plein-ecran': 'maximize',
+  reduire: 'minimize',
+  externe: 'external-link',
+  'pdf-enregistrer': 'file-down',
 };
 
 mkdirSync(cible, { recursive: true });
