@@ -1,9 +1,14 @@
-import { render } from 'preact';
-import './theme.css';
+// Entry point: the Inter font, the theme, the screens that join the shell, then the shell itself.
+// The shell's first paint is the loading text while the start sequence reads the database.
 
-function Chargement() {
-  return <div class="zerpal-chargement">Chargement de ZERPAL Lumivane Pro...</div>;
-}
+import { render } from 'preact';
+import '@fontsource/inter/latin-400.css';
+import '@fontsource/inter/latin-500.css';
+import '@fontsource/inter/latin-600.css';
+import '@fontsource/inter/latin-700.css';
+import './theme.css';
+import './shell/ecransEnregistres';
+import { Application } from './shell/Application';
 
 const racine = document.getElementById('root');
-if (racine) render(<Chargement />, racine);
+if (racine) render(<Application />, racine);

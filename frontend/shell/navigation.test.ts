@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
-  continuerSaisie, demander, depiler, etapeRetour, etatInitial, executer, quitterSansEnregistrer,
-  PILE_MAX, type Demande, type EtatNavigation, type NomEcran,
+  continuerSaisie, demander, depiler, etatInitial, quitterSansEnregistrer, routerRetour,
+  PILE_MAX, type Demande, type EtatNavigation, type NiveauRetour, type NomEcran,
 } from './navigation';
 
 const tout = (): boolean => true;
@@ -74,20 +74,30 @@ describe('leave-form guard', () => {
 });
 
 describe('back request routing', () => {
-  const rien = { calendrier: false, sauvegarde: false, conflit: false };
-  it.each([
-    ['calendar first', { tiroir: 'modules' as const }, { ...rien, calendrier: true }, 'calendrier'],
-    ['held navigation before drawers', { enAttente: mod(2), tiroir: 'plus' as const }, rien, 'dialogue-navigation'],
-    ['backup dialog', {}, { ...rien, sauvegarde: true }, 'sauvegarde'],
-    ['conflicts', {}, { ...rien, conflit: true }, 'conflit'],
-    ['drawer', { tiroir: 'plus' as const }, rien, 'tiroirs'],
-    ['module screen', {}, rien, 'module'],
-  ])('%s', (_nom, surcharge, ouverts, attendu) => {
-    const e = { ...executer(etatInitial('module1'), mod(1)), ...surcharge };
-    expect(etapeRetour(e, ouverts)).toBe(attendu);
-  });
-
-  it('falls to the history outside the module screen', () => {
-    expect(etapeRetour(parcours({ type: 'ecran', ecran: 'parametres' }), rien)).toBe('pile');
+  // Each case: which layers are open, and which one the request must reach.
+  const cas: [string, Partial<EtatNavigation>, NiveauRetour[], string][] = [
+    ['calendar before everything', { tiroir: 'modules', enAttente: mod(2) }, ['calendrier', 'module'], 'calendrier'],
+    ['leave-form dialog before the backup dialog', { enAttente: mod(2) }, ['sauvegarde'], 'dialogue'],
+    ['backup dialog before the drawers', { tiroir: 'plus' }, ['sauvegarde'], 'sauvegarde'],
+    ['pending conflicts', {}, ['conflit', 'module'], 'conflit'],
+    ['drawers before the module screen', { tiroir: 'plus' }, ['module'], 'tiroirs'],
+    ['module screen', {}, ['module'], 'module'],
+    ['history when the module screen declines', {}, [], 'pile'],
+  ];
+  it.each(cas)('%s', (_nom, surcharge, ouverts, attendu) => {
+    const depart = { ...parcours(mod(1), mod(2)), ...surcharge };
+    const offerts: NiveauRetour[] = [];
+    const apres = routerRetour(depart, (n) => {
+      offerts.push(n);
+      return ouverts.includes(n);
+    });
+    const atteint =
+      offerts.length && ouverts.includes(offerts[offerts.length - 1]) ? offerts[offerts.length - 1]
+        : depart.enAttente && !apres.enAttente ? 'dialogue'
+          : depart.tiroir && !apres.tiroir ? 'tiroirs'
+            : 'pile';
+    expect(atteint).toBe(attendu);
+    if (attendu === 'pile') expect(ou(apres)).toBe('module1');
+    else expect(ou(apres)).toBe('module2');
   });
 });

@@ -164,23 +164,22 @@ export function quitterSansEnregistrer(etat: EtatNavigation): EtatNavigation {
   return executer({ ...etat, formulaireModifie: false }, etat.enAttente);
 }
 
-export interface DialoguesOuverts {
-  calendrier: boolean;
-  sauvegarde: boolean;
-  conflit: boolean;
-}
+/** Layers that may consume a back request before the history does. */
+export type NiveauRetour = 'calendrier' | 'sauvegarde' | 'conflit' | 'module';
 
-export type EtapeRetour = 'calendrier' | 'dialogue-navigation' | 'sauvegarde' | 'conflit' | 'tiroirs' | 'module' | 'pile';
-
-/** Which layer consumes a back request: the innermost open thing first, the history last. */
-export function etapeRetour(etat: EtatNavigation, ouverts: DialoguesOuverts): EtapeRetour {
-  if (ouverts.calendrier) return 'calendrier';
-  if (etat.enAttente) return 'dialogue-navigation';
-  if (ouverts.sauvegarde) return 'sauvegarde';
-  if (ouverts.conflit) return 'conflit';
-  if (etat.tiroir) return 'tiroirs';
-  if (etat.actuel.ecran === 'module') return 'module';
-  return 'pile';
+/**
+ * Routes a back request: the innermost open thing consumes it (calendar panel, leave-form dialog,
+ * backup dialog, pending conflicts, drawers, then the module screen's own dialogs, form or sheet);
+ * otherwise the history is popped. `essayer` offers the request to a layer and says whether it
+ * consumed it.
+ */
+export function routerRetour(etat: EtatNavigation, essayer: (niveau: NiveauRetour) => boolean): EtatNavigation {
+  if (essayer('calendrier')) return etat;
+  if (etat.enAttente) return continuerSaisie(etat);
+  if (essayer('sauvegarde') || essayer('conflit')) return etat;
+  if (etat.tiroir) return { ...etat, tiroir: null };
+  if (etat.actuel.ecran === 'module' && essayer('module')) return etat;
+  return depiler(etat);
 }
 
 /** The history step of a back request; on the home screen with an empty history nothing happens. */

@@ -1,0 +1,420 @@
+// The application frame: start sequence, lock, theme, layout, menus and the screen in the main area.
+// Rules live in the pure modules beside it (navigation, menus, theme, affichage, disposition);
+// this component holds the state and wires events to them.
+
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { NOM_APPLICATION } from '../constantes';
+import { MODULES, moduleParId } from '../modules/registre';
+import { AUCUN_DROIT, droitsDuRole } from '../security/droits';
+import { creerProprietaire } from '../security/proprietaire';
+import { ecrireMarqueurSession, effacerMarqueurSession } from '../security/session';
+import { MOTIF_MANUEL } from '../security/verrou';
+import { SurveillanceInactivite } from '../security/verrouInactivite';
+import { appliquerAffichage, lireAffichage, type PreferencesAffichage } from './affichage';
+import { ContexteCoquille, type Coquille, type CompteLocal } from './contexte';
+import { demarrer, type ResultatDemarrage } from './demarrage';
+import { clavierOuvert, dispositionPour, estTelephone } from './disposition';
+import { compterFichesParModule, enregistrerStructureEnBase, lireComptes, MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
+import { composantEcran, ecranDisponible } from './ecrans';
+import { identifiantAppareil } from './identifiantAppareil';
+import {
+  entreeActive, entreesBarreLaterale, ecranAutorise, sectionsTiroirModules, sectionsTiroirPlus,
+  type EntreeMenu, type ModuleMenu,
+} from './menus';
+import {
+  basculerTiroir, continuerSaisie, demander, ECRANS, etatInitial, quitterSansEnregistrer, routerRetour,
+  type Demande, type EtatNavigation, type NiveauRetour, type NomEcran,
+} from './navigation';
+import { structureParDefaut, type Structure } from './structure';
+import { appliquerTheme, lireTheme, stockageLocal, themeInverse, type Theme } from './theme';
+import { EnTete } from './composants/EnTete';
+import { Tiroir } from './composants/Tiroir';
+import { BarreBas, BarreContextuelle, BarreLaterale } from './composants/Barres';
+import { BanniereFormation, DialogueProtection } from './composants/Dialogues';
+import { Accueil } from './ecrans/Accueil';
+import { Assistant } from './ecrans/Assistant';
+import { EcranPin } from './ecrans/EcranPin';
+import { ModuleSansEcran } from './ecrans/ModuleSansEcran';
+
+type Phase = 'chargement' | 'erreur' | 'assistant' | 'verrouille' | 'ouvert';
+
+const MODULES_MENU: readonly ModuleMenu[] = MODULES.map((m) => ({ id: m.id, nom: m.nom, nomCourt: m.nomCourt, icone: m.icone }));
+const PREMIER_MODULE = MODULES[0].id;
+
+function mesurerFenetre(): { largeur: number; hauteur: number; grossier: boolean } {
+  const grossier = typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
+  return { largeur: window.innerWidth, hauteur: window.innerHeight, grossier };
+}
+
+export function Application() {
+  const [phase, setPhase] = useState<Phase>('chargement');
+  const [erreurDemarrage, setErreurDemarrage] = useState('');
+  const [secondaire, setSecondaire] = useState(false);
+  const [comptes, setComptes] = useState<CompteLocal[]>([]);
+  const [compte, setCompte] = useState<CompteLocal | null>(null);
+  const [motif, setMotif] = useState('');
+  const [structure, setStructure] = useState<Structure>(structureParDefaut);
+  const [, setInvitations] = useState<unknown[]>([]);
+  const [, setEtatPartage] = useState<unknown>(null);
+  const [comptesFiches, setComptesFiches] = useState<Record<string, number>>({});
+  const [nav, setNav] = useState<EtatNavigation>(() => etatInitial(PREMIER_MODULE));
+  const [modeFormation, setModeFormation] = useState(false);
+  const [barreRepliee, setBarreRepliee] = useState(false);
+  const [fenetre, setFenetre] = useState(mesurerFenetre);
+  const [theme, setTheme] = useState<Theme>(() => lireTheme(stockageLocal(), null));
+  const telephone = estTelephone(fenetre.largeur, fenetre.hauteur, fenetre.grossier);
+  const disposition = dispositionPour(fenetre.largeur, telephone);
+  const connecte = phase === 'ouvert' ? compte : null;
+  const idConnecte = connecte?.id ?? null;
+  const [affichage, setAffichage] = useState<PreferencesAffichage>(() => lireAffichage(stockageLocal(), telephone, null));
+  const idAppareil = useMemo(() => identifiantAppareil(stockageLocal()), []);
+
+  const navRef = useRef(nav);
+  navRef.current = nav;
+  const intercepteurs = useRef(new Map<NiveauRetour, Set<() => boolean>>());
+  const formationEnAttente = useRef<boolean | null>(null);
+
+  const droits = connecte ? droitsDuRole(connecte.role) : AUCUN_DROIT;
+  const autorise = (ecran: NomEcran): boolean => ecranDisponible(ecran) && ecranAutorise(ecran, droits, secondaire);
+
+  // ---------- start sequence ----------
+  useEffect(() => {
+    demarrer()
+      .then((r: ResultatDemarrage) => {
+        setSecondaire(r.secondaire);
+        setComptes(r.comptes);
+        setStructure(r.structure);
+        setInvitations(r.invitations);
+        setEtatPartage(r.etatPartage);
+        setComptesFiches(r.comptesFiches);
+        setCompte(r.choix.compte);
+        setMotif(r.choix.motif);
+        if (r.comptes.length === 0) setPhase('assistant');
+        else setPhase(r.choix.verrouille ? 'verrouille' : 'ouvert');
+      })
+      .catch((err: unknown) => {
+        setErreurDemarrage(messageErreur('Impossible d’ouvrir la base de données locale', err));
+        setPhase('erreur');
+      });
+  }, []);
+
+  const rafraichirComptes = (): void => {
+    compterFichesParModule()
+      .then(setComptesFiches)
+      .catch(() => undefined); // the counters keep their last values; the screens report their own failures
+  };
+
+  // ---------- window: phone test, on-screen keyboard ----------
+  useEffect(() => {
+    let minuterie: ReturnType<typeof setTimeout> | undefined;
+    const racine = document.documentElement;
+    const recalculerClavier = (): void => {
+      const vv = window.visualViewport;
+      const ouvert = clavierOuvert(window.innerWidth, window.innerHeight, vv ? vv.height : window.innerHeight, document.activeElement);
+      racine.classList.toggle('zerpal-kb-open', ouvert);
+    };
+    const redimensionner = (): void => {
+      setFenetre(mesurerFenetre());
+      recalculerClavier();
+    };
+    const focusEntre = (): void => recalculerClavier();
+    const focusSort = (): void => {
+      clearTimeout(minuterie);
+      minuterie = setTimeout(recalculerClavier, 40);
+    };
+    window.addEventListener('resize', redimensionner);
+    window.addEventListener('orientationchange', redimensionner);
+    window.visualViewport?.addEventListener('resize', recalculerClavier);
+    document.addEventListener('focusin', focusEntre);
+    document.addEventListener('focusout', focusSort);
+    return () => {
+      clearTimeout(minuterie);
+      window.removeEventListener('resize', redimensionner);
+      window.removeEventListener('orientationchange', redimensionner);
+      window.visualViewport?.removeEventListener('resize', recalculerClavier);
+      document.removeEventListener('focusin', focusEntre);
+      document.removeEventListener('focusout', focusSort);
+    };
+  }, []);
+
+  // ---------- theme and display preferences follow the signed-in account and the layout ----------
+  useEffect(() => {
+    const t = lireTheme(stockageLocal(), idConnecte);
+    setTheme(t);
+    appliquerTheme(t, stockageLocal(), idConnecte);
+  }, [idConnecte]);
+
+  useEffect(() => {
+    setAffichage(appliquerAffichage(lireAffichage(stockageLocal(), telephone, idConnecte), stockageLocal(), telephone, idConnecte));
+  }, [idConnecte, telephone]);
+
+  // ---------- lock ----------
+  const verrouillerSession = (raison: string): void => {
+    effacerMarqueurSession();
+    setMotif(raison);
+    setPhase('verrouille');
+    setNav((n) => ({ ...n, tiroir: null, enAttente: null }));
+    // The PIN screen offers the accounts as they are now (a collaborator may have been revoked).
+    lireComptes().then(setComptes).catch(() => undefined);
+  };
+  const verrouRef = useRef(verrouillerSession);
+  verrouRef.current = verrouillerSession;
+
+  useEffect(() => {
+    if (phase !== 'ouvert' || secondaire) return;
+    const surveillance = new SurveillanceInactivite((raison) => verrouRef.current(raison));
+    surveillance.demarrer();
+    return () => surveillance.arreter();
+  }, [phase, secondaire]);
+
+  const ouvrirSession = (c: CompteLocal): void => {
+    ecrireMarqueurSession(c.id);
+    setCompte(c);
+    setMotif('');
+    setModeFormation(false);
+    setNav((n) => ({ ...etatInitial(PREMIER_MODULE), visite: n.visite + 1 }));
+    setPhase('ouvert');
+    rafraichirComptes();
+  };
+
+  const terminerAssistant = async (identifiant: string, pin: string, nouvelle: Structure): Promise<void> => {
+    const proprietaire = (await creerProprietaire(identifiant, pin, nouvelle)) as unknown as CompteLocal;
+    setComptes([proprietaire]);
+    setStructure(nouvelle);
+    ouvrirSession(proprietaire);
+  };
+
+  // ---------- navigation ----------
+  useEffect(() => {
+    if (nav.visite === 0) return;
+    window.scrollTo(0, 0);
+    if (nav.actuel.ecran === 'accueil') rafraichirComptes();
+  }, [nav.visite]);
+
+  useEffect(() => {
+    // A navigation held by the leave-form dialog and then run carries its training switch with it.
+    if (!nav.enAttente && formationEnAttente.current !== null) {
+      if (nav.actuel.ecran === 'module') setModeFormation(formationEnAttente.current);
+      formationEnAttente.current = null;
+    }
+  }, [nav.enAttente, nav.visite]);
+
+  const naviguer = (demande: Demande): void => setNav((n) => demander(n, demande, autorise));
+
+  const ouvrirModule = (moduleId: string, options?: { formation?: boolean }): void => {
+    if (!moduleParId(moduleId)) return;
+    if (options?.formation) formationEnAttente.current = true;
+    naviguer({ type: 'module', moduleId });
+  };
+
+  const ouvrirEcran = (ecran: Exclude<NomEcran, 'module'>, options?: { reinitialiser?: boolean }): void =>
+    naviguer({ type: 'ecran', ecran, reinitialiser: options?.reinitialiser });
+
+  const demanderRetour = (): void => {
+    const essayer = (niveau: NiveauRetour): boolean => {
+      for (const gestionnaire of intercepteurs.current.get(niveau) ?? []) if (gestionnaire()) return true;
+      return false;
+    };
+    setNav(routerRetour(navRef.current, essayer));
+  };
+
+  const basculerThemeCourant = (): void => {
+    const t = themeInverse(theme);
+    setTheme(t);
+    appliquerTheme(t, stockageLocal(), idConnecte);
+  };
+
+  const verrouillerDepuisMenu = (): void => {
+    // On a team member's device these controls end the network session; the client plugs in there.
+    if (!secondaire) verrouillerSession(MOTIF_MANUEL);
+  };
+
+  const choisirEntree = (e: EntreeMenu): void => {
+    const a = e.action;
+    if (a.type === 'theme') {
+      basculerThemeCourant();
+      setNav((n) => ({ ...n, tiroir: null }));
+    } else if (a.type === 'verrouiller') {
+      verrouillerDepuisMenu();
+    } else {
+      naviguer(a);
+    }
+  };
+
+  const estActive = (e: EntreeMenu): boolean => entreeActive(e, nav.actuel.ecran, nav.moduleCourant);
+
+  // ---------- what screens see ----------
+  const coquille: Coquille = {
+    compte: connecte,
+    droits,
+    secondaire,
+    utilisateur: connecte ? String(connecte.identifiant) : 'proprietaire',
+    structure,
+    enregistrerStructure: async (nouvelle, message = MESSAGE_STRUCTURE_ENREGISTREE) => {
+      try {
+        await enregistrerStructureEnBase(nouvelle, connecte ? String(connecte.identifiant) : null);
+        setStructure(nouvelle);
+        return { ok: true, message };
+      } catch (err) {
+        return { ok: false, message: messageErreur('Enregistrement des paramètres impossible', err) };
+      }
+    },
+    disposition,
+    telephone,
+    theme,
+    basculerTheme: basculerThemeCourant,
+    affichage,
+    changerAffichage: (prefs) => setAffichage(appliquerAffichage(prefs, stockageLocal(), telephone, idConnecte)),
+    ecran: nav.actuel.ecran,
+    moduleCourant: nav.moduleCourant,
+    visite: nav.visite,
+    ouvrirModule,
+    ouvrirEcran,
+    modeFormation,
+    definirModeFormation: setModeFormation,
+    comptesFiches,
+    signalerDonneesModifiees: rafraichirComptes,
+    signalerVueModule: (vue) => setNav((n) => (n.vueModule === vue ? n : { ...n, vueModule: vue })),
+    signalerFormulaireModifie: (modifie) => setNav((n) => (n.formulaireModifie === modifie ? n : { ...n, formulaireModifie: modifie })),
+    intercepterRetour: (niveau, gestionnaire) => {
+      const ensemble = intercepteurs.current.get(niveau) ?? new Set<() => boolean>();
+      ensemble.add(gestionnaire);
+      intercepteurs.current.set(niveau, ensemble);
+      return () => ensemble.delete(gestionnaire);
+    },
+  };
+
+  // ---------- rendering ----------
+  const classeApp = `zerpal-app zerpal-${disposition}`;
+
+  if (phase === 'chargement') return <div class="zerpal-chargement">Chargement de {NOM_APPLICATION}...</div>;
+
+  if (phase === 'erreur') {
+    return (
+      <div class={classeApp}>
+        <EnTete disposition={disposition} />
+        <main class="zerpal-centre">
+          <div class="zerpal-message zerpal-message-erreur" role="alert">
+            <span>{erreurDemarrage}</span>
+          </div>
+        </main>
+      </div>
+    );
+  }
+
+  if (phase === 'assistant') {
+    return (
+      <div class={classeApp}>
+        <EnTete disposition={disposition} logoFabricant />
+        <Assistant surTerminer={terminerAssistant} />
+      </div>
+    );
+  }
+
+  if (phase === 'verrouille') {
+    return (
+      <div class={classeApp}>
+        <EnTete disposition={disposition} />
+        <EcranPin key={motif + comptes.length} comptes={comptes} motif={motif} surDeverrouille={ouvrirSession} />
+      </div>
+    );
+  }
+
+  const descripteur = ECRANS[nav.actuel.ecran];
+  const barreBasVisible =
+    telephone && (descripteur.barreBas === 'oui' || (descripteur.barreBas === 'liste' && nav.vueModule === 'liste'));
+  const contexteMenus = { droits, secondaire, theme, modules: MODULES_MENU, disponible: ecranDisponible };
+  const Ecran = nav.actuel.ecran === 'accueil' ? null : composantEcran(nav.actuel.ecran);
+  const moduleAffiche = nav.actuel.ecran === 'module' ? moduleParId(nav.moduleCourant) : undefined;
+
+  return (
+    <ContexteCoquille.Provider value={coquille}>
+      <div class={barreBasVisible ? classeApp : `${classeApp} zerpal-sans-barre-bas`}>
+        {modeFormation && <BanniereFormation surQuitter={() => setModeFormation(false)} />}
+        <EnTete
+          disposition={disposition}
+          actions={{
+            afficherRetour: nav.actuel.ecran !== 'accueil',
+            surRetour: demanderRetour,
+            tiroirModulesOuvert: nav.tiroir === 'modules',
+            surModules: () => setNav((n) => basculerTiroir(n, 'modules')),
+            barreRepliee,
+            surReplier: () => setBarreRepliee((r) => !r),
+            theme,
+            surTheme: basculerThemeCourant,
+            afficherParametres: autorise('parametres'),
+            surParametres: () => ouvrirEcran('parametres'),
+            secondaire,
+            identifiant: String(connecte?.identifiant ?? ''),
+            surVerrouiller: verrouillerDepuisMenu,
+          }}
+        />
+        <div class="zerpal-corps">
+          {disposition !== 'telephone' && (
+            <BarreLaterale
+              groupes={entreesBarreLaterale(contexteMenus, disposition === 'bureau')}
+              repliee={disposition === 'bureau' && barreRepliee}
+              estActive={estActive}
+              surChoix={choisirEntree}
+            />
+          )}
+          <main class="zerpal-principal" id="contenu-principal">
+            {telephone && descripteur.barreContextuelle && (
+              <BarreContextuelle
+                titre={descripteur.titre}
+                avecAccueil={descripteur.accueilDansBarre}
+                surRetour={demanderRetour}
+                surAccueil={() => ouvrirEcran('accueil', { reinitialiser: true })}
+              />
+            )}
+            {nav.actuel.ecran === 'accueil' ? (
+              <Accueil key={nav.visite} identifiantAppareil={idAppareil} />
+            ) : Ecran ? (
+              <Ecran key={nav.visite} />
+            ) : moduleAffiche ? (
+              <ModuleSansEcran key={nav.visite} module={moduleAffiche} />
+            ) : null}
+          </main>
+        </div>
+        {barreBasVisible && (
+          <BarreBas
+            modules={MODULES_MENU}
+            moduleActif={nav.actuel.ecran === 'module' ? nav.moduleCourant : null}
+            plusOuvert={nav.tiroir === 'plus'}
+            surModule={ouvrirModule}
+            surPlus={() => setNav((n) => basculerTiroir(n, 'plus'))}
+          />
+        )}
+        {nav.tiroir === 'modules' && (
+          <Tiroir
+            id="drawer-modules"
+            titre="Modules"
+            sections={sectionsTiroirModules(contexteMenus)}
+            estActive={estActive}
+            surChoix={choisirEntree}
+            surFermer={() => setNav((n) => ({ ...n, tiroir: null }))}
+          />
+        )}
+        {nav.tiroir === 'plus' && (
+          <Tiroir
+            id="drawer-plus"
+            titre="Plus"
+            sections={sectionsTiroirPlus(contexteMenus)}
+            estActive={estActive}
+            surChoix={choisirEntree}
+            surFermer={() => setNav((n) => ({ ...n, tiroir: null }))}
+          />
+        )}
+        {nav.enAttente && (
+          <DialogueProtection
+            surContinuer={() => {
+              formationEnAttente.current = null;
+              setNav(continuerSaisie);
+            }}
+            surQuitter={() => setNav(quitterSansEnregistrer)}
+          />
+        )}
+      </div>
+    </ContexteCoquille.Provider>
+  );
+}

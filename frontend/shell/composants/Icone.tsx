@@ -1,0 +1,20 @@
+// An interface icon from the icons folder, drawn in the current text colour and hidden from
+// assistive technology (the button or link around it carries the name).
+
+interface Props {
+  nom: string;
+  taille?: number;
+  classe?: string;
+}
+
+export function Icone({ nom, taille = 18, classe }: Props) {
+  // The address is set on the element itself so that it resolves against the page, not the style sheet.
+  const image = `url(icones/${nom}.svg)`;
+  return (
+    <span
+      class={classe ? `zerpal-icone ${classe}` : 'zerpal-icone'}
+      aria-hidden="true"
+      style={{ width: `${taille}px`, height: `${taille}px`, maskImage: image, WebkitMaskImage: image }}
+    />
+  );
+}

@@ -1,0 +1,48 @@
+// The shell's reads and writes, over the record store and the journal. Screens call these and
+// show the French message of a failure; nothing here touches the DOM.
+
+import { MODULES } from '../modules/registre';
+import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../security/journal';
+import { dansTransaction, ouvrirBase } from '../store/base';
+import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../store/schema';
+import { compterFichesParTable } from '../store/fiches';
+import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
+import { fusionnerStructure, type Structure } from './structure';
+import type { CompteLocal } from './contexte';
+
+export { ouvrirBase };
+
+export async function lireComptes(): Promise<CompteLocal[]> {
+  return (await listerComptes()) as unknown as CompteLocal[];
+}
+
+export async function lireStructure(): Promise<Structure> {
+  return fusionnerStructure(await lireStructureStockee());
+}
+
+export { lireInvitations };
+
+/** Record counts per module id, training records left out. */
+export async function compterFichesParModule(): Promise<Record<string, number>> {
+  const parTable = await compterFichesParTable();
+  const resultat: Record<string, number> = {};
+  for (const m of MODULES) resultat[m.id] = parTable[m.table] ?? 0;
+  return resultat;
+}
+
+export const MESSAGE_STRUCTURE_ENREGISTREE = 'Identité et préférences documentaires enregistrées.';
+
+/** `enregistrerStructure`: writes the settings record, then its "MAJ_PARAMETRES" journal entry. */
+export async function enregistrerStructureEnBase(structure: Structure, utilisateur: string | null): Promise<void> {
+  // The settings and their journal entry commit together.
+  await dansTransaction([TABLE_PARAMETRES, TABLE_JOURNAL], async (tx) => {
+    await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
+    await ajouterJournal(utilisateur || UTILISATEUR_PROPRIETAIRE, 'MAJ_PARAMETRES', 'structure', structure.nomOrganisme, tx);
+  });
+}
+
+/** A storage failure as a French sentence for the screen's message line. */
+export function messageErreur(prefixe: string, erreur: unknown): string {
+  const detail = erreur instanceof Error ? erreur.message : String(erreur ?? '');
+  return detail ? `${prefixe} : ${detail}` : prefixe;
+}

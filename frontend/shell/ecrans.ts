@@ -1,0 +1,19 @@
+// The screens placed in the shell's main area, by screen name. A screen exists in the menus only
+// once it is registered here (see ecransEnregistres.ts); the home screen is the shell's own.
+
+import type { ComponentType } from 'preact';
+import type { NomEcran } from './navigation';
+
+const registre = new Map<NomEcran, ComponentType>();
+
+export function enregistrerEcran(nom: Exclude<NomEcran, 'accueil'>, composant: ComponentType): void {
+  registre.set(nom, composant);
+}
+
+export function composantEcran(nom: NomEcran): ComponentType | undefined {
+  return registre.get(nom);
+}
+
+export function ecranDisponible(nom: NomEcran): boolean {
+  return nom === 'accueil' || nom === 'module' || registre.has(nom);
+}

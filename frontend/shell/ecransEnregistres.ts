@@ -1,0 +1,9 @@
+// The one place where screens join the shell. A screen registered here gets its menu and side-bar
+// entries (subject to rights); the module, team, training, help and about screens join the same way.
+
+import { enregistrerEcran } from './ecrans';
+import { EcranJournal } from './journal/EcranJournal';
+import { EcranParametres } from './parametres/EcranParametres';
+
+enregistrerEcran('parametres', EcranParametres);
+enregistrerEcran('journal', EcranJournal);

@@ -1,0 +1,101 @@
+// Display card: field height and label gap with a live preview, and the example records tools.
+// (The encrypted backup buttons join this card with the backup dialogs.)
+
+import { useState } from 'preact/hooks';
+import { chargerExemples, effacerExemples } from '../../store/exemples';
+import { defautsAffichage, ECART_MAX, ECART_MIN, HAUTEUR_MAX, HAUTEUR_MIN } from '../affichage';
+import { useCoquille } from '../contexte';
+import { messageErreur } from '../donnees';
+import { Icone } from '../composants/Icone';
+import type { Annonce } from './EcranParametres';
+
+export function CarteAffichage({ annoncer }: { annoncer: (a: Annonce) => void }) {
+  const c = useCoquille();
+  const [enCours, setEnCours] = useState(false);
+  const unite = c.telephone ? 'dp' : 'px';
+  const { hauteurChampPx, espacementLibellePx } = c.affichage;
+
+  const regler = (changement: { hauteurChampPx?: number; espacementLibellePx?: number }): void =>
+    c.changerAffichage({ ...c.affichage, ...changement, personnaliseParUtilisateur: true });
+
+  const exemples = async (effacer: boolean): Promise<void> => {
+    setEnCours(true);
+    try {
+      const n = effacer ? await effacerExemples(c.utilisateur) : await chargerExemples(c.utilisateur);
+      annoncer({ texte: effacer ? `${n} exemples supprimés (vos fiches réelles sont préservées).` : `${n} exemples créés.` });
+      c.signalerDonneesModifiees();
+    } catch (err) {
+      annoncer({ texte: messageErreur(effacer ? 'Suppression des exemples impossible' : 'Création des exemples impossible', err), erreur: true });
+    } finally {
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <section class="zerpal-card" id="parametres-affichage" aria-labelledby="titre-affichage" style={{ scrollMarginTop: '120px' }}>
+      <h2 id="titre-affichage">
+        <Icone nom="reglages" />
+        Affichage des formulaires, sauvegardes chiffrées et exemples
+      </h2>
+      <div class="zerpal-grille-2">
+        <div class="zerpal-formulaire">
+          <div class="zerpal-groupe">
+            <label class="zerpal-libelle" for="reglage-hauteur">Hauteur ({hauteurChampPx} {unite})</label>
+            <input
+              id="reglage-hauteur"
+              class="zerpal-curseur"
+              type="range"
+              min={HAUTEUR_MIN}
+              max={HAUTEUR_MAX}
+              step={1}
+              value={hauteurChampPx}
+              onInput={(e) => regler({ hauteurChampPx: Number(e.currentTarget.value) })}
+            />
+          </div>
+          <div class="zerpal-groupe">
+            <label class="zerpal-libelle" for="reglage-ecart">Écart libellé ({espacementLibellePx} {unite})</label>
+            <input
+              id="reglage-ecart"
+              class="zerpal-curseur"
+              type="range"
+              min={ECART_MIN}
+              max={ECART_MAX}
+              step={1}
+              value={espacementLibellePx}
+              onInput={(e) => regler({ espacementLibellePx: Number(e.currentTarget.value) })}
+            />
+          </div>
+          <div class="zerpal-rangee-boutons">
+            <button type="button" class="zerpal-bouton" onClick={() => c.changerAffichage(defautsAffichage(c.telephone))}>
+              <Icone nom="retablir" />
+              {c.telephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+            </button>
+          </div>
+        </div>
+        <div class="zerpal-apercu-affichage" aria-label="Aperçu immédiat (mémorisé pour votre compte)" role="group">
+          <p class="zerpal-libelle" style={{ margin: '0 0 12px' }}>Aperçu immédiat (mémorisé pour votre compte)</p>
+          <div class="zerpal-groupe">
+            <label class="zerpal-libelle" for="apercu-exemple">Exemple de libellé</label>
+            <input
+              id="apercu-exemple"
+              class="zerpal-champ"
+              type="text"
+              readOnly
+              value={c.telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+            />
+          </div>
+        </div>
+      </div>
+      <div class="zerpal-rangee-boutons" style={{ marginTop: '18px', paddingTop: '14px', borderTop: '1px solid var(--zerpal-bordure)' }}>
+        <button type="button" class="zerpal-bouton" disabled={enCours} onClick={() => void exemples(false)}>
+          <Icone nom="exemples" />
+          Générer des exemples
+        </button>
+        <button type="button" class="zerpal-bouton" disabled={enCours} onClick={() => void exemples(true)}>
+          <Icone nom="corbeille" />
+          Effacer les exemples
+        </button>
+      </div>
+    </section>
+  );
+}
