@@ -3,7 +3,16 @@ import { lireJournal, verifierJournal } from '../security/journal';
 import { baseVide } from './aideTests';
 import { obtenirBase } from './base';
 import { chargerExemples, effacerExemples } from './exemples';
-import { compterFichesParTable, enregistrerFiche, fichesDuMode, lireFiche, listerFiches, supprimerFiches } from './fiches';
+import {
+  compterFichesParTable,
+  ecrireFichesTellesQuelles,
+  enregistrerFiche,
+  fichesDuMode,
+  lireFiche,
+  listerFiches,
+  supprimerFiches,
+} from './fiches';
+import type { Fiche } from '../modules/types';
 import { ecrireMeta, lireMeta } from './tables';
 import { appliquerTombstones, fusionnerTombstones, lireTombstones } from './tombstonesBase';
 import { CLE_TOMBSTONES } from './schema';
@@ -225,6 +234,35 @@ describe('examples', () => {
     // Loading again skips the edited example and recreates the 14 others.
     expect(await chargerExemples('patron')).toBe(14);
     expect(await lireFiche(T, 'ex-module1-2')).toMatchObject({ statut: 'Album & Clé USB livrés', version_enregistrement: 2 });
+  });
+});
+
+describe('records written as received', () => {
+  const recue = {
+    id: 'r1',
+    op_uuid: 'op-distant',
+    version_enregistrement: 9,
+    cree_le: '2026-01-01T00:00:00.000Z',
+    modifie_le: '2026-02-01T00:00:00.000Z',
+    est_exemple: false,
+    est_formation: false,
+    quantite: 2,
+    prix_unitaire: 10,
+    montant_total: 999,
+  } as Fiche;
+
+  it('keeps envelope and computed values, with the journal entry in the same step', async () => {
+    const entree = { utilisateur: 'patron', action: 'CONFLIT_RESOLU_DISTANT', cible: `${T}:r1`, details: 'version=9' };
+    expect(await ecrireFichesTellesQuelles(T, [recue], entree)).toBe(1);
+    expect(await lireFiche(T, 'r1')).toEqual(recue);
+    expect(await actions()).toEqual([`CONFLIT_RESOLU_DISTANT ${T}:r1 version=9`]);
+  });
+
+  it('writes nothing when one record has no id', async () => {
+    await expect(ecrireFichesTellesQuelles(T, [recue, { quantite: 1 } as unknown as Fiche])).rejects.toThrow(
+      'Fiche sans identifiant.',
+    );
+    expect(await listerFiches(T)).toEqual([]);
   });
 });
 
