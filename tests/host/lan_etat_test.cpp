@@ -1,0 +1,167 @@
+// The state file and the six Wi-Fi host commands (without opening a listener, except the start).
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "lan/commandes_wifi.hpp"
+#include "lan/etat_fichier.hpp"
+#include "platform/fichiers.hpp"
+#include "platform/horloge.hpp"
+#include "lan_outils.hpp"
+
+namespace lumivane::lan {
+namespace {
+
+using namespace test;
+
+TEST(LanEtat, NomDuDossierDuPaquet) {
+    struct Cas { const char* id; const char* nom; } cas[] = {
+        {"com.zerpal.lumivane", "com.zerpal.lumivane"}, {"../x", "_x"}, {"...", "com.zerpal.app"},
+        {"", "com.zerpal.app"}, {"a..b", "com.zerpal.app"}, {"  .a b-c_d.  ", "a b-c_d"}, {"é/ü", "___"},
+        {"C:\\x", "C__x"}, {". .", " "},
+    };
+    for (const auto& c : cas) EXPECT_EQ(nomDossierPaquet(c.id), c.nom) << c.id;
+}
+
+TEST(LanEtat, EcritureEtRelecture) {
+    DossierTemporaire d;
+    const auto chemin = d.chemin() / "ZERPAL" / "com.zerpal.app" / "wifi_state.json";
+    {
+        WifiRuntime rt(reglagesTest(d.chemin()));
+        EXPECT_EQ(cheminFichierEtat(rt), chemin);
+        peuplerEquipe(rt);
+        rt.revision = 41;
+        const std::string jeton = connecter(rt, "c-awa", "awa.k", kT0);
+        connecter(rt, "c-gil", "gil", kT0 - 86400000);  // expired by the time of the next start
+        const std::string revoque = connecter(rt, "c-lea", "lea", kT0);
+        rt.applied_op_uuids = {"x", "y"};
+        rt.mutations = {Json{{"op_uuid", "q1"}, {"type", "upsert"}, {"table", "clients"}, {"record", {{"id", "r"}}}}};
+        revoquerSessionWifi(rt, Json{{"token", revoque}});
+        const auto texte = plateforme::lireFichier(chemin);
+        ASSERT_TRUE(texte);
+        EXPECT_EQ(*texte, ecrireJson(objetFichierEtat(rt)));
+        EXPECT_EQ(texte->find(R"({"applied_op_uuids":["x","y"],"mutations":[)"), 0u);
+        EXPECT_FALSE(std::filesystem::exists(chemin.string() + ".tmp"));
+    }
+    // A new program: the snapshot arrives, then the file is read.
+    WifiRuntime rt(reglagesTest(d.chemin()));
+    peuplerEquipe(rt);
+    rt.revision = 3;
+    rt.tables["clients"] = Json::array({{{"id", "r"}, {"v", 1}}});
+    lireFichierEtat(rt, kT0 + 1);
+    ASSERT_EQ(rt.sessions.size(), 1u);
+    EXPECT_EQ(rt.sessions[0]["compte_id"], "c-awa");
+    EXPECT_EQ(rt.applied_op_uuids, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(rt.revision, 41u);
+    ASSERT_EQ(rt.mutations.size(), 1u);
+    EXPECT_EQ(rt.tables["clients"], Json::array({{{"id", "r"}}}));
+    // Reading again (a start while running) does not double the queue.
+    lireFichierEtat(rt, kT0 + 1);
+    EXPECT_EQ(rt.mutations.size(), 1u);
+}
+
+TEST(LanEtat, FichierIllisibleOuAbsent) {
+    DossierTemporaire d;
+    WifiRuntime rt(reglagesTest(d.chemin()));
+    const auto chemin = *cheminFichierEtat(rt);
+    std::filesystem::create_directories(chemin.parent_path());
+    for (const char* contenu : {"{pas du json", "[1,2]", R"({"sessions":3,"applied_op_uuids":[1,"a",null],"revision":-5})"}) {
+        std::ofstream(chemin) << contenu;
+        rt.revision = 2;
+        lireFichierEtat(rt, kT0);
+        EXPECT_EQ(rt.revision, 2u) << contenu;
+        EXPECT_TRUE(rt.sessions.empty());
+    }
+    EXPECT_EQ(rt.applied_op_uuids, (std::vector<std::string>{"a"}));
+
+    WifiRuntime rien(reglagesTest(d.chemin(), fichiersParDefaut(), false));
+    peuplerEquipe(rien);
+    EXPECT_FALSE(cheminFichierEtat(rien));
+    connecter(rien, "c-awa", "awa.k");  // works without any file
+    EXPECT_EQ(rien.sessions.size(), 1u);
+}
+
+class LanCommandes : public ::testing::Test {
+protected:
+    LanCommandes() : rt(reglagesTest(dossier.chemin())) { enregistrerCommandesWifi(registre, rt); }
+    Json appeler(const std::string& nom, const Json& args = Json::object()) {
+        const ReponseCommande r = registre.appeler(nom, args);
+        if (!r.ok) return Json{{"erreur", r.erreur}};
+        return r.valeur ? Json::parse(*r.valeur) : Json(nullptr);
+    }
+    DossierTemporaire dossier;
+    WifiRuntime rt;
+    RegistreCommandes registre;
+};
+
+TEST_F(LanCommandes, EtatAvantToutDemarrage) {
+    EXPECT_EQ(appeler("etat_serveur_wifi"), (Json{{"actif", false}, {"ip", "127.0.0.1"}, {"port", 47820},
+                                                 {"url_base", ""}, {"sessions", Json::array()}, {"revision", 0}}));
+    EXPECT_EQ(appeler("arreter_serveur_wifi"), nullptr);
+    EXPECT_EQ(appeler("revoquer_session_wifi", {{"token", ""}}), nullptr);
+}
+
+TEST_F(LanCommandes, ArgumentsInvalides) {
+    struct Cas { const char* commande; Json args; const char* erreur; } cas[] = {
+        {"demarrer_serveur_wifi", {{"port", 70000}, {"snapshotJson", "{}"}}, "Argument port invalide : entier de 0 à 65535 attendu."},
+        {"demarrer_serveur_wifi", {{"port", "47820"}, {"snapshotJson", "{}"}}, "Argument port invalide : entier de 0 à 65535 attendu."},
+        {"demarrer_serveur_wifi", {{"port", 0}}, "Argument snapshotJson invalide : texte JSON attendu."},
+        {"maj_snapshot_wifi", {{"snapshotJson", Json::object()}}, "Argument snapshotJson invalide : texte JSON attendu."},
+        {"revoquer_session_wifi", Json::object(), "Argument token invalide : texte attendu."},
+    };
+    for (const auto& c : cas) EXPECT_EQ(appeler(c.commande, c.args), (Json{{"erreur", c.erreur}})) << c.args.dump();
+    EXPECT_FALSE(rt.enMarche.load());
+}
+
+TEST_F(LanCommandes, SnapshotInvalide) {
+    const Json r = appeler("maj_snapshot_wifi", {{"snapshotJson", "{\"tables\":"}});
+    EXPECT_EQ(r["erreur"].get<std::string>().rfind("Snapshot JSON invalide : [json.exception.parse_error", 0), 0u);
+    EXPECT_EQ(rt.revision, 0u);
+    EXPECT_EQ(appeler("maj_snapshot_wifi", {{"snapshotJson", std::string(300, '[') + std::string(300, ']')}})["erreur"],
+              "Snapshot JSON invalide : imbrication de plus de 256 niveaux");
+    EXPECT_EQ(appeler("maj_snapshot_wifi", {{"snapshotJson", "{}"}}), (Json{{"ok", true}, {"revision", 1}}));
+}
+
+TEST_F(LanCommandes, TiragesSuccessifs) {
+    peuplerEquipe(rt);
+    const std::string jeton = connecter(rt, "c-gil", "gil", plateforme::maintenantMs());
+    repondre(requete("POST", "/api/wifi/mutate", R"({"type":"upsert","table":"t","op_uuid":"o1","record":{"id":"a"}})", jeton),
+             rt, plateforme::maintenantMs());
+    const Json premier = appeler("tirer_mutations_wifi");
+    EXPECT_EQ(premier["mutations"].size(), 1u);
+    EXPECT_EQ(premier["sessions"].size(), 1u);
+    EXPECT_TRUE(premier["comptes_maj"].is_null());
+    const Json second = appeler("tirer_mutations_wifi");
+    EXPECT_EQ(second["mutations"], Json::array());
+    EXPECT_TRUE(second["comptes_maj"].is_null() && second["invitations_maj"].is_null());
+    // The pulled queue is gone from the file too: a restart does not hand it over again.
+    const auto texte = plateforme::lireFichier(*cheminFichierEtat(rt));
+    ASSERT_TRUE(texte);
+    EXPECT_EQ(Json::parse(*texte)["mutations"], Json::array());
+}
+
+TEST_F(LanCommandes, PremierAccesPuisSnapshotPuisTirage) {
+    peuplerEquipe(rt);
+    const Json ancien = Json(rt.comptes);
+    rt.invitations = {Json{{"code", "123456"}, {"statut", "active"}}};
+    const Reponse r = repondre(requete("POST", "/api/wifi/login",
+                                       Json{{"identifiant", "neo"}, {"pin_hash_hex", "pin-c-neo"},
+                                            {"mot_de_passe_hash_hex", "mdp-c-neo"}, {"code_invite", "123456"},
+                                            {"nouveau_sel_hex", "s2"}, {"nouveau_pin_hash_hex", "p2"},
+                                            {"nouveau_mdp_hash_hex", "m2"}}.dump()),
+                               rt, plateforme::maintenantMs());
+    ASSERT_EQ(r.statut, 200);
+    appeler("maj_snapshot_wifi", {{"snapshotJson", Json{{"comptes", ancien}, {"invitations", Json::array()}}.dump()}});
+    const Json tirage = appeler("tirer_mutations_wifi");
+    ASSERT_TRUE(tirage["comptes_maj"].is_array());
+    EXPECT_EQ(tirage["comptes_maj"][4]["pin_hash_hex"], "p2");
+    EXPECT_EQ(tirage["comptes_maj"][4]["premier_acces"], false);
+    EXPECT_EQ(tirage["invitations_maj"], Json::array({{{"code", "123456"}, {"statut", "consommee"}}}));
+    // After the pull, the owner's next snapshot is taken over again.
+    appeler("maj_snapshot_wifi", {{"snapshotJson", Json{{"comptes", ancien}, {"invitations", Json::array()}}.dump()}});
+    EXPECT_EQ(rt.comptes[4]["pin_hash_hex"], "pin-c-neo");
+    EXPECT_TRUE(rt.invitations.empty());
+}
+
+}  // namespace
+}  // namespace lumivane::lan

@@ -1,0 +1,221 @@
+// Mutations, the snapshot a device reads, and the owner's snapshot taken over.
+#include <gtest/gtest.h>
+
+#include "lan/donnees.hpp"
+#include "lan/sessions.hpp"
+#include "lan_outils.hpp"
+
+namespace lumivane::lan {
+namespace {
+
+using namespace test;
+
+class LanMutations : public ::testing::Test {
+protected:
+    LanMutations() : rt(reglagesTest(dossier.chemin())) {
+        peuplerEquipe(rt);
+        jAwa = connecter(rt, "c-awa", "awa.k");
+        jLea = connecter(rt, "c-lea", "lea");
+        jGil = connecter(rt, "c-gil", "gil");
+    }
+    Reponse muter(const std::string& jeton, const Json& corps) {
+        return repondre(requete("POST", "/api/wifi/mutate", corps.dump(), jeton), rt, kT0 + 1000);
+    }
+    Reponse upsert(const std::string& op, Json record, std::optional<Json> base = std::nullopt, bool force = false) {
+        Json c{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", op}, {"record", std::move(record)}, {"force", force}};
+        if (base) c["base_version"] = *base;
+        return muter(jGil, c);
+    }
+    Json stocke(const std::string& id) {
+        for (const Json& r : rt.tables["clients"]) if (r["id"] == id) return r;
+        return nullptr;
+    }
+    static std::string erreur(const Reponse& r) { return corpsJson(r).value("erreur", ""); }
+
+    DossierTemporaire dossier;
+    WifiRuntime rt;
+    std::string jAwa, jLea, jGil;
+};
+
+TEST_F(LanMutations, OrdreDesRefus) {
+    struct Cas { const char* qui; Json corps; int statut; const char* erreur; } cas[] = {
+        {"", {{"type", "upsert"}}, 401, "Jeton de session manquant."},
+        {"lea", {{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o"}}, 403,
+         "Rôle Lecteur : accès strictement en lecture seule."},
+        {"lea", Json::object(), 403, "Rôle Lecteur : accès strictement en lecture seule."},
+        {"awa", {{"type", "delete"}}, 403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
+        {"awa", {{"type", "upsert"}, {"op_uuid", "o"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+        {"awa", {{"type", "upsert"}, {"table", "t"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+        {"awa", {{"type", "Upsert"}, {"table", "t"}, {"op_uuid", "o"}}, 400, "Type de mutation inconnu."},
+        {"awa", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", "x"}}, 400, "Enregistrement manquant."},
+        {"awa", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", {{"id", 5}}}}, 400,
+         "Identifiant d'enregistrement manquant."},
+        {"gil", {{"type", "delete"}, {"table", "t"}, {"op_uuid", "o"}, {"id", ""}}, 400, "Identifiant à supprimer manquant."},
+    };
+    const std::map<std::string, std::string> jetons{{"", ""}, {"lea", jLea}, {"awa", jAwa}, {"gil", jGil}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.corps.dump());
+        const Reponse r = muter(jetons.at(c.qui), c.corps);
+        EXPECT_EQ(r.statut, c.statut);
+        EXPECT_EQ(erreur(r), c.erreur);
+    }
+    EXPECT_TRUE(rt.mutations.empty());
+    EXPECT_TRUE(rt.applied_op_uuids.empty());
+    EXPECT_TRUE(rt.tables.empty());
+    // An unknown role reads only, like a reader.
+    rt.comptes[1]["role"] = "administrateur";
+    EXPECT_EQ(muter(jLea, {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}}).statut, 403);
+}
+
+TEST_F(LanMutations, RegleDeConflit) {
+    // A stored record at version 3 (or without a version) receives upserts with various bases.
+    struct Cas { std::optional<Json> versionStockee; std::optional<Json> base; bool force; int statut; int versionApres; } cas[] = {
+        {Json(3), Json(2), false, 409, 3}, {Json(3), Json(2), true, 200, 4}, {Json(3), Json(5), false, 200, 6},
+        {Json(3), std::nullopt, false, 200, 4}, {Json(3), Json(3), false, 200, 4}, {std::nullopt, Json(0), false, 409, 1},
+        {std::nullopt, Json(1), false, 200, 2}, {Json(3), Json(-1), false, 200, 4}, {Json(3), Json(2.5), false, 200, 4},
+        {Json("7"), Json(0), false, 409, 1},
+    };
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(n);
+        Json stockee{{"id", "r1"}, {"nom", "avant"}, {"cree_le", "2026-01-01T00:00:00.000Z"}};
+        if (c.versionStockee) stockee["version_enregistrement"] = *c.versionStockee;
+        rt.tables["clients"] = Json::array({stockee});
+        const std::uint64_t revision = rt.revision;
+        const Reponse r = upsert("op-" + std::to_string(n++), {{"id", "r1"}, {"nom", "apres"}}, c.base, c.force);
+        ASSERT_EQ(r.statut, c.statut) << r.corps();
+        if (c.statut == 409) {
+            EXPECT_EQ(corpsJson(r), (Json{{"ok", false}, {"conflit", true}, {"current", stockee}, {"revision", revision},
+                                          {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."}}));
+            EXPECT_EQ(stocke("r1"), stockee);
+            EXPECT_EQ(rt.revision, revision);
+        } else {
+            EXPECT_EQ(stocke("r1")["version_enregistrement"], c.versionApres);
+            EXPECT_EQ(stocke("r1")["cree_le"], "2026-01-01T00:00:00.000Z");
+            EXPECT_EQ(rt.revision, revision + 1);
+        }
+    }
+}
+
+TEST_F(LanMutations, NouvelEnregistrementEtQueue) {
+    const Reponse r = upsert("op-1", {{"id", "r9"}, {"nom", "Awa"}, {"est_exemple", true}, {"est_formation", true},
+                                      {"version_enregistrement", 40}}, Json(7));
+    ASSERT_EQ(r.statut, 200);
+    const Json attendu{{"id", "r9"}, {"nom", "Awa"}, {"est_exemple", true}, {"est_formation", false},
+                       {"version_enregistrement", 1}, {"op_uuid", "op-1"}, {"cree_le", "2026-05-28T20:26:41.000Z"},
+                       {"modifie_le", "2026-05-28T20:26:41.000Z"}};
+    EXPECT_EQ(corpsJson(r), (Json{{"ok", true}, {"record", attendu}, {"revision", 1}}));
+    EXPECT_EQ(Json(rt.mutations), Json::array({{{"op_uuid", "op-1"}, {"type", "upsert"}, {"table", "clients"},
+                                                {"record", attendu}, {"utilisateur", "gil"}}}));
+    // The same operation again changes nothing.
+    const Reponse encore = upsert("op-1", {{"id", "r9"}, {"nom", "Autre"}});
+    EXPECT_EQ(encore.corps(), R"({"idempotent":true,"ok":true,"revision":1})");
+    EXPECT_EQ(rt.mutations.size(), 1u);
+    EXPECT_EQ(stocke("r9")["nom"], "Awa");
+    // Keys of records come back in ascending order.
+    EXPECT_EQ(r.corps().find(R"({"ok":true,"record":{"cree_le")"), 0u);
+}
+
+TEST_F(LanMutations, SuppressionEtTombstones) {
+    rt.tables["clients"] = Json::array({{{"id", "a"}}, {{"id", "b"}}, {{"id", "a"}}});
+    rt.tombstones = {Json{{"table", "clients"}, {"id", "a"}, {"deleted_at", "vieux"}}};
+    ASSERT_EQ(muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d1"}, {"id", "a"}}).statut, 200);
+    EXPECT_EQ(rt.tables["clients"], Json::array({{{"id", "b"}}}));
+    EXPECT_EQ(Json(rt.tombstones), Json::array({{{"table", "clients"}, {"id", "a"},
+                                                 {"deleted_at", "2026-05-28T20:26:41.000Z"}, {"deleted_by", "gil"}}}));
+    // A record that is not there, in a table that does not exist: still recorded and queued.
+    const Reponse r = muter(jGil, {{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d2"}, {"id", "zz"}});
+    EXPECT_EQ(r.corps(), R"({"ok":true,"revision":2})");
+    EXPECT_EQ(rt.tables.count("absente"), 0u);
+    EXPECT_EQ(rt.tombstones.size(), 2u);
+    EXPECT_EQ(rt.mutations.back(), (Json{{"op_uuid", "d2"}, {"type", "delete"}, {"table", "absente"}, {"id", "zz"},
+                                         {"utilisateur", "gil"}}));
+    // An upsert brings the deleted record back and removes its tombstone.
+    ASSERT_EQ(upsert("u1", {{"id", "a"}}).statut, 200);
+    EXPECT_EQ(rt.tombstones.size(), 1u);
+    EXPECT_EQ(rt.tombstones[0]["id"], "zz");
+}
+
+TEST_F(LanMutations, MilleIdentifiantsGardes) {
+    for (int i = 0; i < 1001; ++i) ASSERT_EQ(upsert("op-" + std::to_string(i), {{"id", "r"}}).statut, 200);
+    ASSERT_EQ(rt.applied_op_uuids.size(), 1000u);
+    EXPECT_EQ(rt.applied_op_uuids.front(), "op-1");
+    EXPECT_EQ(rt.applied_op_uuids.back(), "op-1000");
+    // A delete appends without trimming.
+    muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r"}});
+    EXPECT_EQ(rt.applied_op_uuids.size(), 1001u);
+    // The dropped identifier is no longer recognised as applied.
+    EXPECT_EQ(upsert("op-0", {{"id", "r"}}).statut, 200);
+}
+
+TEST_F(LanMutations, TableQuiNEstPasUneListe) {
+    rt.tables["clients"] = Json{{"pas", "une liste"}};
+    const Reponse r = upsert("o", {{"id", "x"}});
+    EXPECT_EQ(r.statut, 400);
+    EXPECT_EQ(rt.tables["clients"], (Json{{"pas", "une liste"}}));
+    EXPECT_TRUE(rt.applied_op_uuids.empty());
+    EXPECT_EQ(muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "x"}}).statut, 200);
+}
+
+TEST_F(LanMutations, SnapshotLuParUnAppareil) {
+    rt.structure = Json{{"nomOrganisme", "S"}};
+    rt.tables = {{"b_table", Json::array({{{"id", "1"}, {"z", 1}, {"a", 2}}})}, {"a_table", Json::array()}};
+    rt.tombstones = {Json{{"id", "t"}}};
+    rt.revision = 4;
+    const Reponse r = repondre(requete("GET", "/api/wifi/snapshot", "", jLea), rt, kT0);
+    ASSERT_EQ(r.statut, 200);
+    const Json attendu{{"ok", true}, {"revision", 4}, {"structure", rt.structure}, {"compte", formePublique(rt.comptes[1])},
+                       {"tables", {{"a_table", Json::array()}, {"b_table", rt.tables["b_table"]}}},
+                       {"tombstones", Json::array({{{"id", "t"}}})}};
+    EXPECT_EQ(r.corps(), ecrireJson(attendu));
+    EXPECT_EQ(r.typeContenu, "application/json; charset=utf-8");
+}
+
+TEST_F(LanMutations, SnapshotDuProprietaireEtQueue) {
+    ASSERT_EQ(upsert("u1", {{"id", "r1"}, {"v", "serveur"}}).statut, 200);
+    ASSERT_EQ(upsert("u2", {{"id", "r2"}}).statut, 200);
+    ASSERT_EQ(muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r3"}}).statut, 200);
+    const std::uint64_t revision = rt.revision;
+    appliquerSnapshot(rt, Json{{"tables", {{"clients", Json::array({{{"id", "r1"}, {"v", "proprio"}}, {{"id", "r3"}}})},
+                                           {"prestations", Json::array()}}},
+                               {"app_nom", "ZERPAL Lumivane Pro"}, {"app_version", 2}, {"structure", "pas un objet"},
+                               {"autre", 1}});
+    EXPECT_EQ(rt.revision, revision + 1);
+    EXPECT_EQ(rt.app_nom, "ZERPAL Lumivane Pro");
+    EXPECT_EQ(rt.app_version, "1.2.0");
+    EXPECT_EQ(rt.structure, Json::object());
+    ASSERT_EQ(rt.tables["clients"].size(), 2u);
+    EXPECT_EQ(stocke("r1")["v"], "serveur");
+    EXPECT_FALSE(stocke("r2").is_null());
+    EXPECT_TRUE(stocke("r3").is_null());
+    EXPECT_EQ(rt.mutations.size(), 3u);
+    // Without tables, the tables stay; the revision still rises.
+    appliquerSnapshot(rt, Json{{"comptes", "pas une liste"}});
+    EXPECT_EQ(rt.tables["clients"].size(), 2u);
+    EXPECT_EQ(rt.revision, revision + 2);
+    EXPECT_EQ(rt.comptes.size(), 5u);
+}
+
+TEST_F(LanMutations, SnapshotSansLeCompteTermineSesSessions) {
+    Json comptes = Json(rt.comptes);
+    comptes.erase(0);                   // awa disappears
+    comptes[1]["actif"] = false;        // gil (index 2 before) is deactivated
+    appliquerSnapshot(rt, Json{{"comptes", comptes}});
+    EXPECT_EQ(corpsJson(repondre(requete("GET", "/api/wifi/snapshot", "", jAwa), rt, kT0))["erreur"],
+              "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jGil), rt, kT0).statut, 401);
+    EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jLea), rt, kT0).statut, 200);
+}
+
+TEST_F(LanMutations, ChangementsDuServeurProtegesJusquAuTirage) {
+    rt.comptes_modifies = true;
+    rt.invitations_modifiees = true;
+    rt.invitations = {Json{{"code", "1"}, {"statut", "consommee"}}};
+    appliquerSnapshot(rt, Json{{"comptes", Json::array()}, {"invitations", Json::array()}});
+    EXPECT_EQ(rt.comptes.size(), 5u);
+    EXPECT_EQ(rt.invitations.size(), 1u);
+    EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jAwa), rt, kT0).statut, 200);
+}
+
+}  // namespace
+}  // namespace lumivane::lan
