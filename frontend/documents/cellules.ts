@@ -77,3 +77,9 @@ export function largeurCss(largeur: string | undefined): string | undefined {
 }
 
 export const PX_PAR_PT = 96 / 72;
+
+/** Amounts and plain numbers ("350 000 FCFA", "-1 500 CDF", "12") are never broken across lines. */
+export function sansCoupure(texte: string): boolean {
+  return /^-?\d{1,3}(?: \d{3})*(?:[.,]\d+)?(?: [A-Za-z]{2,6})?$/.test(texte.trim());
+}
+

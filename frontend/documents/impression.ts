@@ -4,6 +4,7 @@ import { COULEURS, LIBELLE_ORIENTATION_PIED, PART_BANDE_BLEUE, geometrie, type O
 import {
   PX_PAR_PT,
   largeurCss,
+  sansCoupure,
   lignesMeta,
   logoAffiche,
   signature,
@@ -24,6 +25,11 @@ export function echapperHtml(texte: string): string {
 
 function attrStyle(s: StyleCellule, extra = ''): string {
   return ` style="text-align:${s.textAlign};vertical-align:${s.verticalAlign};padding:${s.padding}${extra}"`;
+}
+
+function td(texte: string, s: StyleCellule, extra = ''): string {
+  const classe = sansCoupure(texte) ? ' class="nb"' : '';
+  return `<td${classe}${attrStyle(s, extra)}>${echapperHtml(texte)}</td>`;
 }
 
 function feuilleDeStyle(orientation: Orientation): string {
@@ -49,6 +55,7 @@ thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 th { color: #fff; background: ${COULEURS.bleu}; padding: 6px 7px; border: 0.75pt solid ${COULEURS.filetEnteteHtml}; font-weight: 700; }
 td { padding: 6px 7px; border: 0.75pt solid ${COULEURS.filetFin}; overflow-wrap: anywhere; }
+td.nb { white-space: nowrap; }
 tbody tr:nth-child(even) td { background: ${COULEURS.zebre}; }
 tr.tot td { background: ${COULEURS.totaux}; font-weight: 700; }
 .sign { margin-top: 24px; margin-left: auto; width: 270px; text-align: center; font-size: 12px;
@@ -96,12 +103,12 @@ export function pageImpression(modele: ModeleDocument): string {
   const entetes = modele.entetes.map((t, c) => `<th${attrStyle(styleEntete(modele, c))}>${echapperHtml(t)}</th>`).join('');
   const corps = modele.lignes
     .map((ligne, r) => {
-      const cellules = Array.from({ length: n }, (_, c) => `<td${attrStyle(styleCorps(modele, r, c), hauteur)}>${echapperHtml(ligne[c] ?? '')}</td>`);
+      const cellules = Array.from({ length: n }, (_, c) => td(ligne[c] ?? '', styleCorps(modele, r, c), hauteur));
       return `<tr>${cellules.join('')}</tr>`;
     })
     .join('');
   const totaux = modele.ligneTotaux
-    ? `<tr class="tot">${Array.from({ length: n }, (_, c) => `<td${attrStyle(styleTotaux(modele, c))}>${echapperHtml(modele.ligneTotaux?.[c] ?? '')}</td>`).join('')}</tr>`
+    ? `<tr class="tot">${Array.from({ length: n }, (_, c) => td(modele.ligneTotaux?.[c] ?? '', styleTotaux(modele, c))).join('')}</tr>`
     : '';
 
   return `<!DOCTYPE html>

@@ -5,6 +5,7 @@ import {
   PX_PAR_PT,
   largeurCss,
   lignesMeta,
+  sansCoupure,
   logoAffiche,
   signature,
   styleCorps,
@@ -120,7 +121,7 @@ export function FeuilleA4({ doc, page, totalPages, refFeuille }: Proprietes) {
                   {Array.from({ length: n }, (_, c) => (
                     <td
                       key={c}
-                      class={estFiche && (c === 0 || c === 2) ? 'zf-rubrique' : undefined}
+                      class={estFiche && (c === 0 || c === 2) ? 'zf-rubrique' : sansCoupure(ligne[c] ?? '') ? 'zf-nb' : undefined}
                       style={{ ...css(styleCorps(doc, r, c)), height: hauteurLigne ? `${hauteurLigne}px` : undefined }}
                     >
                       {ligne[c] ?? ''}
@@ -132,7 +133,7 @@ export function FeuilleA4({ doc, page, totalPages, refFeuille }: Proprietes) {
             {page.derniere && doc.ligneTotaux && (
               <tr class="zf-totaux" data-testid="ligne-totaux-apercu">
                 {Array.from({ length: n }, (_, c) => (
-                  <td key={c} style={{ ...css(styleTotaux(doc, c)), textAlign: c === 0 ? 'left' : doc.alignements[c] ?? 'right' }}>
+                  <td key={c} class="zf-nb" style={{ ...css(styleTotaux(doc, c)), textAlign: c === 0 ? 'left' : doc.alignements[c] ?? 'right' }}>
                     {doc.ligneTotaux?.[c] ?? ''}
                   </td>
                 ))}

@@ -1,0 +1,119 @@
+// Measures, in Debian's Chromium:
+//   - that the first load of a page transfers none of the PDF builder's bytes (benchmark page and,
+//     when built, the application's dist/);
+//   - the first PDF of a 200-row statement, builder loading included (goal ≤ 3 s);
+//   - the later ones (goal ≤ 1.5 s).
+// Usage: node bench/documents/mesurer.mjs <built benchmark folder> [<application dist folder>]
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { extname, join, normalize, sep } from 'node:path';
+import { chromium } from '@playwright/test';
+
+const [dossierBanc, dossierApp] = process.argv.slice(2);
+const OBJECTIF_PREMIER_MS = 3000;
+const OBJECTIF_SUIVANTS_MS = 1500;
+const LIGNES = 200;
+const REPETITIONS = 5;
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.woff': 'font/woff', '.png': 'image/png', '.json': 'application/json' };
+
+function servir(racine) {
+  const serveur = createServer((req, res) => {
+    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const fichier = normalize(join(racine, chemin === '/' ? 'index.html' : chemin));
+    if (!fichier.startsWith(normalize(racine) + sep) || !existsSync(fichier) || statSync(fichier).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
+    res.end(readFileSync(fichier));
+  });
+  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
+}
+
+/** The builder's and the font pack's chunks, recognised by their content. */
+function morceauxConstructeur(racine) {
+  const assets = join(racine, 'assets');
+  const resultat = { constructeur: [], polices: [] };
+  if (!existsSync(assets)) return resultat;
+  for (const nom of readdirSync(assets).filter((n) => n.endsWith('.js'))) {
+    const texte = readFileSync(join(assets, nom), 'latin1');
+    if (texte.includes('"Roboto-Regular.ttf"') && texte.length > 500_000) resultat.polices.push(nom);
+    else if (texte.includes('pdfmake') && texte.includes('createPdf') && texte.length > 500_000) resultat.constructeur.push(nom);
+  }
+  return resultat;
+}
+
+async function premierChargement(navigateur, racine) {
+  const serveur = await servir(racine);
+  const page = await navigateur.newPage();
+  const reponses = [];
+  page.on('response', async (r) => {
+    const corps = await r.body().catch(() => Buffer.alloc(0));
+    reponses.push({ url: r.url(), octets: corps.length });
+  });
+  await page.goto(`http://127.0.0.1:${serveur.address().port}/index.html`, { waitUntil: 'networkidle' });
+  await page.waitForTimeout(300);
+  return { page, serveur, reponses };
+}
+
+const nomDe = (url) => new URL(url).pathname.split('/').pop();
+const ko = (o) => `${Math.round(o / 1024)} Kio`;
+let echecs = 0;
+function verdict(ok, texte) {
+  console.log(`${ok ? 'OK    ' : 'ÉCHEC '} ${texte}`);
+  if (!ok) echecs++;
+}
+
+const navigateur = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
+});
+try {
+  const morceaux = morceauxConstructeur(dossierBanc);
+  console.log(`Morceaux séparés : constructeur ${morceaux.constructeur.join(', ') || '—'} ; polices ${morceaux.polices.join(', ') || '—'}`);
+  verdict(morceaux.constructeur.length === 1 && morceaux.polices.length === 1, 'le constructeur PDF et les polices Roboto sont deux morceaux distincts');
+
+  const { page, serveur, reponses } = await premierChargement(navigateur, dossierBanc);
+  const charges = reponses.map((r) => nomDe(r.url));
+  const total = reponses.reduce((s, r) => s + r.octets, 0);
+  const interdits = charges.filter((n) => [...morceaux.constructeur, ...morceaux.polices].includes(n));
+  verdict(interdits.length === 0, `premier chargement de la page de banc : ${ko(total)} transférés, aucun octet du constructeur PDF (${interdits.join(', ') || 'rien'})`);
+
+  const premier = await page.evaluate((n) => window.banc.generer(n, 'portrait'), LIGNES);
+  const apres = reponses.map((r) => nomDe(r.url));
+  verdict(
+    [...morceaux.constructeur, ...morceaux.polices].every((n) => apres.includes(n)),
+    'la première génération a chargé le constructeur et les polices',
+  );
+  verdict(premier.ms <= OBJECTIF_PREMIER_MS, `premier PDF, ${LIGNES} lignes, chargement compris : ${Math.round(premier.ms)} ms (objectif ≤ ${OBJECTIF_PREMIER_MS} ms), ${ko(premier.octets)}`);
+
+  const suivants = [];
+  for (let i = 0; i < REPETITIONS; i++) suivants.push((await page.evaluate(([n, o]) => window.banc.generer(n, o), [LIGNES, i % 2 ? 'landscape' : 'portrait'])).ms);
+  const charges2 = reponses.map((r) => nomDe(r.url)).filter((n) => [...morceaux.constructeur, ...morceaux.polices].includes(n));
+  verdict(charges2.length === 2, `constructeur chargé une seule fois (${charges2.length} téléchargements de morceaux)`);
+  const tries = [...suivants].sort((a, b) => a - b);
+  verdict(
+    tries[tries.length - 1] <= OBJECTIF_SUIVANTS_MS,
+    `PDF suivants (${REPETITIONS}, portrait et paysage) : médiane ${Math.round(tries[Math.floor(tries.length / 2)])} ms, max ${Math.round(tries[tries.length - 1])} ms (objectif ≤ ${OBJECTIF_SUIVANTS_MS} ms)`,
+  );
+  serveur.close();
+
+  if (dossierApp && existsSync(join(dossierApp, 'index.html'))) {
+    const m = morceauxConstructeur(dossierApp);
+    const { serveur: s2, reponses: r2, page: p2 } = await premierChargement(navigateur, dossierApp);
+    const noms = r2.map((r) => nomDe(r.url));
+    const fautifs = noms.filter((n) => [...m.constructeur, ...m.polices].includes(n));
+    const totalApp = r2.reduce((s, r) => s + r.octets, 0);
+    verdict(
+      fautifs.length === 0,
+      `premier chargement de l'application (dist/) : ${ko(totalApp)} transférés, aucun octet du constructeur PDF` +
+        ` (morceaux PDF présents dans dist : ${[...m.constructeur, ...m.polices].join(', ') || 'aucun pour l’instant'})`,
+    );
+    await p2.close();
+    s2.close();
+  }
+} finally {
+  await navigateur.close();
+}
+process.exit(echecs ? 1 : 0);
