@@ -4,6 +4,8 @@
 import { enregistrerEcran } from './ecrans';
 import { EcranJournal } from './journal/EcranJournal';
 import { EcranParametres } from './parametres/EcranParametres';
+import { EcranModule } from '../module_screen/EcranModule';
 
 enregistrerEcran('parametres', EcranParametres);
 enregistrerEcran('journal', EcranJournal);
+enregistrerEcran('module', EcranModule);
