@@ -78,8 +78,12 @@ export function largeurCss(largeur: string | undefined): string | undefined {
 
 export const PX_PAR_PT = 96 / 72;
 
-/** Amounts and plain numbers ("350 000 FCFA", "-1 500 CDF", "12") are never broken across lines. */
+/**
+ * Amounts ("350 000 FCFA", "-1 500 CDF"), numbers, dates and codes ("LVN-EVT-001") are never broken
+ * across lines: a reference cut at its hyphen reads as two references.
+ */
 export function sansCoupure(texte: string): boolean {
-  return /^-?\d{1,3}(?: \d{3})*(?:[.,]\d+)?(?: [A-Za-z]{2,6})?$/.test(texte.trim());
+  const t = texte.trim();
+  return /^-?\d{1,3}(?: \d{3})*(?:[.,]\d+)?(?: [A-Za-z]{2,6})?$/.test(t) || /^\S{1,24}$/.test(t);
 }
 
