@@ -15,7 +15,7 @@ import { ContexteCoquille, type Coquille, type CompteLocal } from './contexte';
 import { demarrer, type ResultatDemarrage } from './demarrage';
 import { clavierOuvert, dispositionPour, estTelephone } from './disposition';
 import { compterFichesParModule, enregistrerStructureEnBase, lireComptes, MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
-import { composantEcran, ecranDisponible } from './ecrans';
+import { composantEcran, ecranConnexionSecondaire, ecranDisponible } from './ecrans';
 import { identifiantAppareil } from './identifiantAppareil';
 import {
   entreeActive, entreesBarreLaterale, ecranAutorise, sectionsTiroirModules, sectionsTiroirPlus,
@@ -36,7 +36,7 @@ import { Assistant } from './ecrans/Assistant';
 import { EcranPin } from './ecrans/EcranPin';
 import { ModuleSansEcran } from './ecrans/ModuleSansEcran';
 
-type Phase = 'chargement' | 'erreur' | 'assistant' | 'verrouille' | 'ouvert';
+type Phase = 'chargement' | 'erreur' | 'secondaire' | 'assistant' | 'verrouille' | 'ouvert';
 
 const MODULES_MENU: readonly ModuleMenu[] = MODULES.map((m) => ({ id: m.id, nom: m.nom, nomCourt: m.nomCourt, icone: m.icone }));
 const PREMIER_MODULE = MODULES[0].id;
@@ -54,8 +54,8 @@ export function Application() {
   const [compte, setCompte] = useState<CompteLocal | null>(null);
   const [motif, setMotif] = useState('');
   const [structure, setStructure] = useState<Structure>(structureParDefaut);
-  const [, setInvitations] = useState<unknown[]>([]);
-  const [, setEtatPartage] = useState<unknown>(null);
+  const [invitations, setInvitations] = useState<unknown[]>([]);
+  const [etatPartage, setEtatPartage] = useState<unknown>(null);
   const [comptesFiches, setComptesFiches] = useState<Record<string, number>>({});
   const [nav, setNav] = useState<EtatNavigation>(() => etatInitial(PREMIER_MODULE));
   const [modeFormation, setModeFormation] = useState(false);
@@ -89,7 +89,8 @@ export function Application() {
         setComptesFiches(r.comptesFiches);
         setCompte(r.choix.compte);
         setMotif(r.choix.motif);
-        if (r.comptes.length === 0) setPhase('assistant');
+        if (r.secondaire) setPhase(r.choix.compte ? 'ouvert' : 'secondaire');
+        else if (r.comptes.length === 0) setPhase('assistant');
         else setPhase(r.choix.verrouille ? 'verrouille' : 'ouvert');
       })
       .catch((err: unknown) => {
@@ -272,6 +273,10 @@ export function Application() {
     ouvrirEcran,
     modeFormation,
     definirModeFormation: setModeFormation,
+    invitations,
+    remplacerInvitations: setInvitations,
+    etatPartage,
+    definirEtatPartage: setEtatPartage,
     comptesFiches,
     signalerDonneesModifiees: rafraichirComptes,
     signalerVueModule: (vue) => setNav((n) => (n.vueModule === vue ? n : { ...n, vueModule: vue })),
@@ -298,6 +303,17 @@ export function Application() {
             <span>{erreurDemarrage}</span>
           </div>
         </main>
+      </div>
+    );
+  }
+
+  if (phase === 'secondaire') {
+    // A team member's device before its login: the header and the join-and-login screen only.
+    const Connexion = ecranConnexionSecondaire();
+    return (
+      <div class={classeApp}>
+        <EnTete disposition={disposition} />
+        {Connexion && <Connexion />}
       </div>
     );
   }

@@ -43,6 +43,13 @@ export interface Coquille {
   modeFormation: boolean;
   definirModeFormation: (actif: boolean) => void;
 
+  /** The invitation list as loaded at start-up (newest first); the team screen replaces it. */
+  invitations: unknown[];
+  remplacerInvitations: (liste: unknown[]) => void;
+  /** The LAN server's state as last reported by the desktop host (null when unknown). */
+  etatPartage: unknown;
+  definirEtatPartage: (etat: unknown) => void;
+
   /** Record counts per module id (training records left out). */
   comptesFiches: Record<string, number>;
   /** The module screen reports changes of its data, its view and its unsaved form. */

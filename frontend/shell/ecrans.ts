@@ -17,3 +17,14 @@ export function composantEcran(nom: NomEcran): ComponentType | undefined {
 export function ecranDisponible(nom: NomEcran): boolean {
   return nom === 'accueil' || nom === 'module' || registre.has(nom);
 }
+
+// A team member's device shows the join-and-login screen instead of the assistant or the PIN screen.
+let connexionSecondaire: ComponentType | undefined;
+
+export function enregistrerEcranConnexionSecondaire(composant: ComponentType): void {
+  connexionSecondaire = composant;
+}
+
+export function ecranConnexionSecondaire(): ComponentType | undefined {
+  return connexionSecondaire;
+}
