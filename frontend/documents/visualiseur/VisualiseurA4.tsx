@@ -111,7 +111,7 @@ export function VisualiseurA4(props: ProprietesVisualiseur) {
   }, []);
 
   const changerOrientation = (o: Orientation) => {
-    enregistrerOrientation(doc.typeDocument ?? 'fiche', o);
+    if (doc.typeDocument) enregistrerOrientation(doc.typeDocument, o);
     if (onChangerOrientation) onChangerOrientation(o);
     else setOrientationLocale(o);
   };
