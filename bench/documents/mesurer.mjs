@@ -7,6 +7,7 @@
 import { createServer } from 'node:http';
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { extname, join, normalize, sep } from 'node:path';
+import { cpus, loadavg } from 'node:os';
 import { chromium } from '@playwright/test';
 
 const [dossierBanc, dossierApp] = process.argv.slice(2);
@@ -80,6 +81,9 @@ try {
   const interdits = charges.filter((n) => [...morceaux.constructeur, ...morceaux.polices].includes(n));
   verdict(interdits.length === 0, `premier chargement de la page de banc : ${ko(total)} transférés, aucun octet du constructeur PDF (${interdits.join(', ') || 'rien'})`);
 
+  // Wall-clock durations: on a machine busy with other work they grow with the load.
+  const charge = loadavg()[0];
+  console.log(`Charge de la machine : ${charge.toFixed(2)} pour ${cpus().length} cœurs${charge > cpus().length ? ' (surchargée : durées gonflées)' : ''}`);
   const premier = await page.evaluate((n) => window.banc.generer(n, 'portrait'), LIGNES);
   const apres = reponses.map((r) => nomDe(r.url));
   verdict(
