@@ -18,7 +18,13 @@ public:
     static void boucleEcoute(WifiRuntime& rt, Socket ecoute);
     static void lancerConnexion(WifiRuntime& rt, Socket connexion);
     static void attendreFin(WifiRuntime& rt);
+    static std::size_t actives(WifiRuntime& rt) {
+        std::lock_guard<std::mutex> g(rt.verrouConnexions_);
+        return rt.connexionsActives_;
+    }
 };
+
+std::size_t connexionsEnCours(WifiRuntime& rt) { return ServeurAcces::actives(rt); }
 
 std::vector<std::uint16_t> portsCandidats(std::uint16_t portDemande) {
     const std::uint32_t debut = portDemande == 0 ? kPortParDefaut : portDemande;

@@ -23,6 +23,9 @@ ResultatOuverture ouvrirServeur(WifiRuntime& rt, std::uint16_t portDemande);
 // Clears the running flag; the listening thread closes the listener within one pause.
 void arreterServeur(WifiRuntime& rt);
 
+// Connection threads alive now (tests watch the bound with it).
+std::size_t connexionsEnCours(WifiRuntime& rt);
+
 // The requested port and the nine following, never 65535 or beyond.
 std::vector<std::uint16_t> portsCandidats(std::uint16_t portDemande);
 // IPv4, not 0.0.0.0, not 127.x.x.x, not 169.254.x.x.

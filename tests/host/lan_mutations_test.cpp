@@ -137,12 +137,21 @@ TEST_F(LanMutations, SuppressionEtTombstones) {
 }
 
 TEST_F(LanMutations, MilleIdentifiantsGardes) {
+    WifiRuntime sansFichier(reglagesTest(dossier.chemin(), fichiersParDefaut(), false));  // 1001 writes are slow
+    peuplerEquipe(sansFichier);
+    jGil = connecter(sansFichier, "c-gil", "gil");
+    WifiRuntime& rt = sansFichier;
+    auto upsert = [&](const std::string& op, Json record) {
+        Json c{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", op}, {"record", std::move(record)}};
+        return repondre(requete("POST", "/api/wifi/mutate", c.dump(), jGil), rt, kT0 + 1000);
+    };
+    auto muter = [&](const Json& c) { return repondre(requete("POST", "/api/wifi/mutate", c.dump(), jGil), rt, kT0 + 1000); };
     for (int i = 0; i < 1001; ++i) ASSERT_EQ(upsert("op-" + std::to_string(i), {{"id", "r"}}).statut, 200);
     ASSERT_EQ(rt.applied_op_uuids.size(), 1000u);
     EXPECT_EQ(rt.applied_op_uuids.front(), "op-1");
     EXPECT_EQ(rt.applied_op_uuids.back(), "op-1000");
     // A delete appends without trimming.
-    muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r"}});
+    muter({{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r"}});
     EXPECT_EQ(rt.applied_op_uuids.size(), 1001u);
     // The dropped identifier is no longer recognised as applied.
     EXPECT_EQ(upsert("op-0", {{"id", "r"}}).statut, 200);

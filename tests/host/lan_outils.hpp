@@ -101,3 +101,50 @@ inline std::string connecter(WifiRuntime& rt, const std::string& id, const std::
 }
 
 }  // namespace lumivane::lan::test
+
+#include <chrono>
+#include <thread>
+
+#include "lan/serveur.hpp"
+#include "platform/sockets.hpp"
+
+namespace lumivane::lan::test {
+
+// Sends raw bytes to 127.0.0.1:port and reads until the server closes (or `delaiMs` passes
+// without data). Answers what arrived; a refused or reset connection answers what came before.
+inline std::string echanger(std::uint16_t port, std::string_view brut, bool finEcriture = true, int delaiMs = 3000) {
+    std::string erreur;
+    plateforme::Socket s = plateforme::connecterTcp("127.0.0.1", port, erreur);
+    if (!s.valide()) return "connexion impossible : " + erreur;
+    plateforme::reglerDelais(s, delaiMs);
+    plateforme::ecrireTout(s, brut);
+    if (finEcriture) plateforme::fermerEcriture(s);
+    std::string recu;
+    char tampon[65536];
+    for (long n; (n = plateforme::lireMorceau(s, tampon, sizeof tampon)) > 0;) recu.append(tampon, static_cast<std::size_t>(n));
+    return recu;
+}
+
+inline std::string corpsHttp(const std::string& reponse) {
+    const auto p = reponse.find("\r\n\r\n");
+    return p == std::string::npos ? std::string() : reponse.substr(p + 4);
+}
+
+// A port that was free a moment ago (the system picked it).
+inline std::uint16_t portLibre() {
+    std::string erreur;
+    plateforme::Socket s = plateforme::ecouterTcp(0, erreur);
+    return s.valide() ? plateforme::portLocal(s, erreur).value_or(0) : 0;
+}
+
+// Waits until `condition` holds, at most two seconds.
+template <class F>
+bool attendreQue(F condition) {
+    for (int i = 0; i < 400; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+}  // namespace lumivane::lan::test
