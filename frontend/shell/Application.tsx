@@ -174,8 +174,8 @@ export function Application() {
     setMotif('');
     setModeFormation(false);
     setNav((n) => ({ ...etatInitial(PREMIER_MODULE), visite: n.visite + 1 }));
+    // Arriving on the home screen refreshes the record counts.
     setPhase('ouvert');
-    rafraichirComptes();
   };
 
   const terminerAssistant = async (identifiant: string, pin: string, nouvelle: Structure): Promise<void> => {

@@ -116,7 +116,7 @@ export function Assistant({ surTerminer }: Props) {
               <span>{erreur}</span>
             </div>
           )}
-          <div class="zerpal-rangee-boutons" style={{ justifyContent: 'space-between' }}>
+          <div class="zerpal-rangee-boutons zerpal-actions-assistant">
             {brouillon.etape === 2 ? (
               <button type="button" class="zerpal-bouton" onClick={() => modifier({ etape: 1 })}>
                 <Icone nom="chevron-gauche" />
