@@ -58,6 +58,41 @@ async function premierChargement(navigateur, racine) {
   return { page, serveur, reponses };
 }
 
+/**
+ * Processor time used so far by the processes this script started, the browser's (Linux /proc, in
+ * ms). Unlike the wall clock it barely grows when other work shares the machine; null without /proc.
+ */
+function tempsProcesseur(pidRacine = process.pid) {
+  if (!existsSync('/proc')) return null;
+  const stats = new Map();
+  for (const nom of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const texte = readFileSync(`/proc/${nom}/stat`, 'utf8');
+      const champs = texte.slice(texte.lastIndexOf(')') + 2).split(' ');
+      stats.set(Number(nom), { ppid: Number(champs[1]), ticks: Number(champs[11]) + Number(champs[12]) });
+    } catch {
+      /* the process ended meanwhile */
+    }
+  }
+  const famille = new Set([pidRacine]);
+  for (let ajoute = true; ajoute; ) {
+    ajoute = false;
+    for (const [pid, s] of stats) if (!famille.has(pid) && famille.has(s.ppid)) { famille.add(pid); ajoute = true; }
+  }
+  let ticks = 0;
+  famille.delete(pidRacine);
+  for (const pid of famille) ticks += stats.get(pid)?.ticks ?? 0;
+  return ticks * 10; // 100 ticks per second on Linux
+}
+
+async function generer(page, orientation) {
+  const avant = tempsProcesseur();
+  const r = await page.evaluate(([n, o]) => window.banc.generer(n, o), [LIGNES, orientation]);
+  const apres = tempsProcesseur();
+  return { ...r, cpu: avant === null || apres === null ? null : apres - avant };
+}
+const cpuTexte = (ms) => (ms === null ? '' : `, processeur ${Math.round(ms)} ms`);
+
 const nomDe = (url) => new URL(url).pathname.split('/').pop();
 const ko = (o) => `${Math.round(o / 1024)} Kio`;
 let echecs = 0;
@@ -84,22 +119,28 @@ try {
   // Wall-clock durations: on a machine busy with other work they grow with the load.
   const charge = loadavg()[0];
   console.log(`Charge de la machine : ${charge.toFixed(2)} pour ${cpus().length} cœurs${charge > cpus().length ? ' (surchargée : durées gonflées)' : ''}`);
-  const premier = await page.evaluate((n) => window.banc.generer(n, 'portrait'), LIGNES);
+  const premier = await generer(page, 'portrait');
   const apres = reponses.map((r) => nomDe(r.url));
   verdict(
     [...morceaux.constructeur, ...morceaux.polices].every((n) => apres.includes(n)),
     'la première génération a chargé le constructeur et les polices',
   );
-  verdict(premier.ms <= OBJECTIF_PREMIER_MS, `premier PDF, ${LIGNES} lignes, chargement compris : ${Math.round(premier.ms)} ms (objectif ≤ ${OBJECTIF_PREMIER_MS} ms), ${ko(premier.octets)}`);
+  verdict(premier.ms <= OBJECTIF_PREMIER_MS, `premier PDF, ${LIGNES} lignes, chargement compris : ${Math.round(premier.ms)} ms${cpuTexte(premier.cpu)} (objectif ≤ ${OBJECTIF_PREMIER_MS} ms), ${ko(premier.octets)}`);
 
   const suivants = [];
-  for (let i = 0; i < REPETITIONS; i++) suivants.push((await page.evaluate(([n, o]) => window.banc.generer(n, o), [LIGNES, i % 2 ? 'landscape' : 'portrait'])).ms);
+  const processeur = [];
+  for (let i = 0; i < REPETITIONS; i++) {
+    const r = await generer(page, i % 2 ? 'landscape' : 'portrait');
+    suivants.push(r.ms);
+    processeur.push(r.cpu);
+  }
+  const cpuMedian = processeur.includes(null) ? null : [...processeur].sort((a, b) => a - b)[Math.floor(REPETITIONS / 2)];
   const charges2 = reponses.map((r) => nomDe(r.url)).filter((n) => [...morceaux.constructeur, ...morceaux.polices].includes(n));
   verdict(charges2.length === 2, `constructeur chargé une seule fois (${charges2.length} téléchargements de morceaux)`);
   const tries = [...suivants].sort((a, b) => a - b);
   verdict(
     tries[tries.length - 1] <= OBJECTIF_SUIVANTS_MS,
-    `PDF suivants (${REPETITIONS}, portrait et paysage) : médiane ${Math.round(tries[Math.floor(tries.length / 2)])} ms, max ${Math.round(tries[tries.length - 1])} ms (objectif ≤ ${OBJECTIF_SUIVANTS_MS} ms)`,
+    `PDF suivants (${REPETITIONS}, portrait et paysage) : médiane ${Math.round(tries[Math.floor(tries.length / 2)])} ms, max ${Math.round(tries[tries.length - 1])} ms${cpuMedian === null ? '' : ` ; processeur médian ${Math.round(cpuMedian)} ms`} (objectif ≤ ${OBJECTIF_SUIVANTS_MS} ms)`,
   );
   serveur.close();
 
