@@ -88,7 +88,7 @@ export function FeuilleA4({ doc, page, totalPages, refFeuille }: Proprietes) {
   return (
     <article
       ref={refFeuille}
-      class={`zerpal-feuille zerpal-feuille-${orientation}`}
+      class={`zerpal-feuille-a4 zerpal-feuille-a4-${orientation}`}
       style={{ width: `${g.largeurFeuillePx}px`, minHeight: `${g.hauteurFeuillePx}px` }}
       data-testid="feuille-a4"
       data-page={page.numero}
