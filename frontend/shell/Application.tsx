@@ -3,6 +3,8 @@
 // this component holds the state and wires events to them.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import './coquille.css';
+import './ecrans/ecrans.css';
 import { NOM_APPLICATION } from '../constantes';
 import { MODULES, moduleParId } from '../modules/registre';
 import { AUCUN_DROIT, droitsDuRole } from '../security/droits';
