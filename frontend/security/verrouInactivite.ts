@@ -5,8 +5,8 @@
 import { DELAI_INACTIVITE_MS, INTERVALLE_CONTROLE_MS, MOTIF_ARRIERE_PLAN, MOTIF_INACTIVITE } from './verrou';
 
 /** The lock reason due at `maintenant`, or null. The 15 s check makes the lock fall within 15 s after the delay. */
-export function motifInactivite(maintenant: number, derniereActivite: number): string | null {
-  return maintenant - derniereActivite >= DELAI_INACTIVITE_MS ? MOTIF_INACTIVITE : null;
+export function motifInactivite(maintenant: number, derniereActivite: number, delaiMs = DELAI_INACTIVITE_MS): string | null {
+  return maintenant - derniereActivite >= delaiMs ? MOTIF_INACTIVITE : null;
 }
 
 export function motifRetourPremierPlan(maintenant: number, cacheeDepuis: number | null): string | null {
@@ -22,6 +22,8 @@ export class SurveillanceInactivite {
     private readonly verrouiller: (motif: string) => void,
     private readonly fenetre: Window = window,
     private readonly maintenant: () => number = () => Date.now(),
+    /** A team member's device ends its session after 5 minutes instead. */
+    private readonly delaiMs: number = DELAI_INACTIVITE_MS,
   ) {}
 
   get active(): boolean {
@@ -51,7 +53,7 @@ export class SurveillanceInactivite {
   };
 
   private readonly controler = (): void => {
-    const motif = motifInactivite(this.maintenant(), this.derniereActivite);
+    const motif = motifInactivite(this.maintenant(), this.derniereActivite, this.delaiMs);
     if (motif) this.declencher(motif);
   };
 
