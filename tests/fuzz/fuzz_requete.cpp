@@ -1,0 +1,74 @@
+// libFuzzer harness: raw bytes through the request reader and the dispatch, with a runtime that
+// holds a team, live sessions, tables and invitations, so that every JSON endpoint is reached.
+// The first byte chooses how the rest is used:
+//   0: a raw HTTP request (reader, then dispatch);
+//   1..7: the query or body of one endpoint (info, salt, rejoindre, login, logout, snapshot,
+//         mutate), sent with a valid token;
+//   8: a snapshot pushed by the owner, then a pull.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "lan/commandes_wifi.hpp"
+#include "lan/http.hpp"
+#include "lan/routes.hpp"
+#include "lan/wifi_runtime.hpp"
+
+using namespace lumivane::lan;
+
+namespace {
+
+constexpr std::uint64_t kMaintenant = 1'780'000'000'000;
+
+Json compte(const char* id, const char* identifiant, const char* role, bool premier) {
+    return Json{{"id", id}, {"identifiant", identifiant}, {"role", role}, {"actif", true}, {"premier_acces", premier},
+                {"sel_hex", "00"}, {"pin_hash_hex", "p"}, {"mot_de_passe_hash_hex", "m"}, {"nom_complet", "N"}};
+}
+
+void peupler(WifiRuntime& rt) {
+    rt.comptes = {compte("a", "gil", "gestionnaire", false), compte("b", "awa", "operateur", true),
+                  compte("c", "lea", "lecteur", false)};
+    rt.invitations = {Json{{"code", "123456"}, {"statut", "active"}, {"collaborateur_id", "b"}}};
+    for (const char* t : {"ta", "tb", "tc"})
+        rt.sessions.push_back(Json{{"token", t}, {"compte_id", std::string(1, t[1])}, {"expire_le_ms", kMaintenant + 1000},
+                                   {"derniere_activite_ms", kMaintenant}, {"revoquee", false}});
+    rt.tables["clients"] = Json::array({{{"id", "r1"}, {"version_enregistrement", 3}}, {{"id", "r2"}}});
+    rt.tables["bizarre"] = Json{{"pas", "liste"}};
+    rt.mutations.push_back(Json{{"op_uuid", "q"}, {"type", "upsert"}, {"table", "clients"}, {"record", {{"id", "r3"}}}});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    if (taille == 0) return 0;
+    ReglagesServeur reglages;  // no state file, no fallback folder
+    reglages.dossierSecours = "/nonexistent-fuzz";
+    reglages.fichiersEmbarques = [](std::string_view cle) { return lumivane::assets::trouverFichierEmbarque(cle); };
+    WifiRuntime rt(std::move(reglages));
+    peupler(rt);
+    const std::string reste(reinterpret_cast<const char*>(donnees) + 1, taille - 1);
+    const unsigned mode = donnees[0] % 9;
+    if (mode == 0) {
+        if (auto req = lireRequete(reste)) (void)reponseComplete(repondre(*req, rt, kMaintenant));
+        return 0;
+    }
+    if (mode == 8) {
+        (void)majSnapshotWifi(rt, Json{{"snapshotJson", reste}});
+        (void)tirerMutationsWifi(rt, kMaintenant);
+        (void)etatServeurWifi(rt, kMaintenant);
+        return 0;
+    }
+    static const char* const kChemins[] = {"/api/wifi/info", "/api/wifi/salt", "/api/wifi/rejoindre", "/api/wifi/login",
+                                           "/api/wifi/logout", "/api/wifi/snapshot", "/api/wifi/mutate"};
+    static const char* const kMethodes[] = {"GET", "GET", "POST", "POST", "POST", "GET", "POST"};
+    Requete req;
+    req.methode = kMethodes[mode - 1];
+    req.chemin = kChemins[mode - 1];
+    req.jeton = (taille % 3 == 0) ? "ta" : (taille % 3 == 1) ? "tb" : "tc";
+    if (mode == 2) req.query = reste;
+    else req.corps = reste;
+    (void)reponseComplete(repondre(req, rt, kMaintenant));
+    // A second request after the first one's changes (idempotence, conflicts, tombstones).
+    (void)reponseComplete(repondre(req, rt, kMaintenant + 1));
+    return 0;
+}
