@@ -8,6 +8,7 @@ import '@fontsource/inter/latin-600.css';
 import '@fontsource/inter/latin-700.css';
 import './theme.css';
 import './shell/ecransEnregistres';
+import './documents/ecran/enregistrer';
 import { Application } from './shell/Application';
 
 const racine = document.getElementById('root');
