@@ -41,7 +41,19 @@ import {
   valeursNouveauFormulaire,
   versionDeBase,
 } from './formulaire';
-import { entreeIndicateurs, fichesAffichees, listeVisible, texteCompte, titreFiche, triApresClic, type EtatListe } from './liste';
+import { fichesEnCache, mettreEnCache } from './cache';
+import {
+  entreeIndicateurs,
+  fichesAffichees,
+  fichesFiltrees,
+  fichesTriees,
+  memesFiches,
+  preparerRecherche,
+  texteCompte,
+  titreFiche,
+  triApresClic,
+  type EtatListe,
+} from './liste';
 import { ecrireMemoireListe, lireMemoireListe } from './memoire';
 import { fermerCalendrier } from './SaisieDate';
 import { TableauBureau, type CibleAlignement } from './TableauBureau';
@@ -56,7 +68,7 @@ export const REFUS_SUPPRESSION = "Votre rôle ne permet pas la suppression d'enr
 export const MESSAGE_WHATSAPP = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
 /** Rows drawn at first; more follow as the user scrolls (a 10 000-record list opens at once). */
-const LIGNES_INITIALES = 80;
+const LIGNES_INITIALES = 40;
 const LIGNES_PAR_SUITE = 200;
 /** A row is never shorter than this: enough rows are drawn to restore a remembered scroll. */
 const HAUTEUR_LIGNE_MIN_PX = 36;
@@ -112,13 +124,15 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   const devise = p.structure.devise?.trim() || 'FCFA';
   const memoireInitiale = useMemo(() => lireMemoireListe(module), [module]);
 
-  const [fiches, setFiches] = useState<Fiche[] | null>(null);
+  // A module opened before shows its last records at once; they are read again below.
+  const [fiches, setFiches] = useState<Fiche[] | null>(() => fichesEnCache(module.table, formation));
   const [etat, setEtat] = useState<EtatListe>(() => etatListeDe(memoireInitiale));
   const [limite, setLimite] = useState(() => LIGNES_INITIALES + Math.ceil(memoireInitiale.defilement / HAUTEUR_LIGNE_MIN_PX));
   const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
   const [vue, setVue] = useState<VueModule>('liste');
   const [ficheOuverte, setFicheOuverte] = useState<Fiche | null>(null);
   const [form, setForm] = useState<EtatFormulaire | null>(null);
+  const [chargeEnCours, setChargeEnCours] = useState(true);
   const [enregistrementEnCours, setEnregistrementEnCours] = useState(false);
   const [message, setMessage] = useState<Message | null>(null);
   const [suppression, setSuppression] = useState<Suppression | null>(null);
@@ -144,15 +158,23 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   // ---------- data ----------
   const charger = async (): Promise<void> => {
     const no = ++chargementNo.current;
+    setChargeEnCours(true);
     try {
       const toutes = await acces.lister();
       if (no !== chargementNo.current) return;
-      const affichees = fichesAffichees(toutes, formation);
+      const lues = fichesAffichees(toutes, formation);
+      // Unchanged records keep the list as it is (no re-sort, search texts kept).
+      const precedentes = fichesEnCache(module.table, formation);
+      const affichees = precedentes && memesFiches(precedentes, lues) ? precedentes : lues;
+      mettreEnCache(module.table, formation, affichees);
       setFiches(affichees);
+      setChargeEnCours(false);
+      preparerRecherche(affichees, () => no === chargementNo.current);
       // A sheet shows the freshly received version of its record.
       setFicheOuverte((f) => (f ? affichees.find((x) => x.id === f.id) ?? f : f));
     } catch (e) {
       if (no !== chargementNo.current) return;
+      setChargeEnCours(false);
       setFiches((f) => f ?? []);
       afficher(`Lecture des données impossible : ${e instanceof Error ? e.message : String(e)}`, 'erreur');
     }
@@ -183,7 +205,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       setPrefs(lireAlignementsModule(module.id));
       setModeAlignement(false);
       setCible(null);
-      setFiches(null);
+      setFiches(fichesEnCache(module.table, formation));
     }
     void charger();
   }, [module.id, formation]);
@@ -195,7 +217,11 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     void charger();
   }, [p.versionDonnees]);
 
-  const visibles = useMemo(() => (fiches ? listeVisible(module, fiches, etat) : []), [module, fiches, etat]);
+  const triees = useMemo(
+    () => (fiches ? fichesTriees(module, fiches, etat) : []),
+    [module, fiches, etat.triColonne, etat.triSens],
+  );
+  const visibles = useMemo(() => fichesFiltrees(module, triees, etat), [module, triees, etat.filtre, etat.recherche]);
   const indicateurs = useMemo(() => calculerIndicateurs(module, entreeIndicateurs(visibles)), [module, visibles]);
 
   // ---------- list state memory and scroll ----------
@@ -249,11 +275,15 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     window.scrollTo(0, 0);
   };
 
-  const ouvrirEdition = (fiche: Fiche) => {
+  const ouvrirEdition = async (fiche: Fiche) => {
     if (!p.peutEcrire) return afficher(REFUS_MODIFICATION, 'erreur');
+    // The form starts from the record as stored now: the list may predate a change made on
+    // another device, and saving its older values would undo that change.
+    const stockee = await acces.lire(fiche.id).catch(() => undefined);
+    const base = stockee ?? fiche;
     quitterListe();
     setFeuilleLigne(null);
-    setForm({ valeurs: valeursEdition(module, fiche), erreurs: {}, base: fiche, versionBase: versionDeBase(fiche), sale: false });
+    setForm({ valeurs: valeursEdition(module, base), erreurs: {}, base, versionBase: versionDeBase(base), sale: false });
     setDialogueSaisie(false);
     setVue('formulaire');
     window.scrollTo(0, 0);
@@ -474,7 +504,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   };
   const liste = vue === 'liste';
   const statut = champStatut(module);
-  const selectionVisibles = visibles.filter((f) => selection.has(f.id));
+  const selectionVisibles = selection.size === 0 ? [] : visibles.filter((f) => selection.has(f.id));
   const { Selection: ActionsSelection } = actionsDocuments();
   const tableTelephone = p.telephone && !modeAlignement;
 
@@ -523,7 +553,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         contexte={contexte}
         surOrientation={changerOrientationFiche}
         surSupprimer={() => demanderSuppression([ficheOuverte.id], `cette fiche (${module.objetCentral})`)}
-        surModifier={() => ouvrirEdition(ficheOuverte)}
+        surModifier={() => void ouvrirEdition(ficheOuverte)}
         surWhatsApp={() => whatsApp(ficheOuverte)}
       />
     );
@@ -617,7 +647,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
               surCocher={cocher}
               surToutSelectionner={toutSelectionner}
               surOuvrir={ouvrirFiche}
-              surModifier={ouvrirEdition}
+              surModifier={(f) => void ouvrirEdition(f)}
             />
           )}
         </section>
@@ -631,7 +661,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       : `Fiche · ${module.objetCentral}`;
 
   return (
-    <div class="zerpal-ecran zerpal-module" data-testid={`module-${module.id}`}>
+    <div class="zerpal-ecran zerpal-module" data-testid={`module-${module.id}`} aria-busy={chargeEnCours}>
       {p.telephone && !liste && (
         <BarreContexteModule titre={titreContexte} libelleDroite={vue === 'formulaire' ? 'Annuler' : 'Fermer'} surRetour={demanderRetourListe} />
       )}
@@ -669,7 +699,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
           orientationFiche={orientationFiche}
           surFermer={() => setFeuilleLigne(null)}
           surOuvrir={() => ouvrirFiche(feuilleLigne)}
-          surModifier={() => ouvrirEdition(feuilleLigne)}
+          surModifier={() => void ouvrirEdition(feuilleLigne)}
           surSupprimer={() => demanderSuppression([feuilleLigne.id], titreFiche(feuilleLigne))}
         />
       )}

@@ -6,7 +6,7 @@
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import { enNombre, enTexte } from '../modules/valeurs';
 import { nouvelUuid } from '../security/uuid';
-import { enregistrerFiche, listerFiches, supprimerFiches } from '../store/fiches';
+import { enregistrerFiche, lireFiche, listerFiches, supprimerFiches } from '../store/fiches';
 
 export interface ResultatEcriture {
   ok: boolean;
@@ -38,6 +38,8 @@ export type EnvoyerChangement = (changement: Changement) => Promise<ReponseChang
 export interface AccesFiches {
   /** Every record of the module's table (all modes); the screen keeps its own. */
   lister(): Promise<Fiche[]>;
+  /** The stored record with that id, as it is now. */
+  lire(id: string): Promise<Fiche | undefined>;
   /** Writes the values; `base` is the stored record of an edit (version, creation date). */
   enregistrer(valeurs: ValeursFiche, base?: Fiche): Promise<ResultatEcriture>;
   supprimer(ids: readonly string[]): Promise<ResultatSuppression>;
@@ -54,6 +56,7 @@ const texteErreur = (e: unknown) => (e instanceof Error ? e.message : String(e))
 export function accesLocal(module: DefinitionModule, utilisateur: string, formation: boolean): AccesFiches {
   return {
     lister: () => listerFiches(module.table),
+    lire: (id) => lireFiche(module.table, id),
     async enregistrer(valeurs) {
       const fiche = await enregistrerFiche(module.table, valeurs, utilisateur, formation);
       return { ok: true, fiche };
@@ -110,6 +113,7 @@ export function accesSecondaire(
 ): AccesFiches {
   return {
     lister: async () => [...(tablesExternes[module.table] ?? [])],
+    lire: async (id) => (tablesExternes[module.table] ?? []).find((f) => f.id === id),
     async enregistrer(valeurs, base) {
       const fiche = construireFicheEnvoyee(valeurs, base, new Date().toISOString());
       const versionBase = base ? Math.max(1, enNombre(base.version_enregistrement)) : 0;

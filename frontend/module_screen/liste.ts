@@ -44,6 +44,25 @@ export function texteRecherche(fiche: ValeursFiche): string {
   return texte;
 }
 
+/**
+ * Builds the searchable texts of the records ahead of the first keystroke, in slices that fit
+ * the browser's idle time; stops when `continuer` says so (the list was replaced).
+ */
+export function preparerRecherche(fiches: readonly ValeursFiche[], continuer: () => boolean): void {
+  const planifier: (f: (d?: IdleDeadline) => void) => void =
+    typeof requestIdleCallback === 'function' ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 0);
+  let i = 0;
+  const tranche = (d?: IdleDeadline) => {
+    if (!continuer()) return;
+    const fin = performance.now() + 8;
+    while (i < fiches.length && (d ? d.timeRemaining() > 1 : performance.now() < fin)) {
+      for (const limite = Math.min(fiches.length, i + 200); i < limite; i++) texteRecherche(fiches[i]);
+    }
+    if (i < fiches.length) planifier(tranche);
+  };
+  planifier(tranche);
+}
+
 /** Base order of the list: most recently modified first (text comparison of `modifie_le`). */
 export function ordonnerParModification<T extends ValeursFiche>(fiches: readonly T[]): T[] {
   return [...fiches].sort((a, b) => {
@@ -94,30 +113,53 @@ export function trierFiches<T extends ValeursFiche>(
     cles.sort((a, b) => (a.k === b.k ? a.i - b.i : a.k < b.k ? -signe : signe));
     return cles.map((c) => c.f);
   }
-  const cles = fiches.map((f, i) => ({ f, k: enTexte(f[cle]), i }));
-  // Many records share a value (a status, a category): identical texts skip the collator.
-  cles.sort((a, b) => {
-    if (a.k === b.k) return a.i - b.i;
-    const c = collateur.compare(a.k, b.k);
-    return c === 0 ? a.i - b.i : c * signe;
+  // French collation is the costly comparison: each distinct text is collated once (many records
+  // share a value), then records sort by the rank of their text.
+  const textes = fiches.map((f) => enTexte(f[cle]));
+  const distincts = [...new Set(textes)].sort(collateur.compare);
+  const rangs = new Map<string, number>();
+  distincts.forEach((t, i) => {
+    // Texts the collation finds equal share a rank, so they keep their base order.
+    const precedent = distincts[i - 1];
+    rangs.set(t, i > 0 && collateur.compare(precedent, t) === 0 ? (rangs.get(precedent) as number) : i);
   });
+  const cles = fiches.map((f, i) => ({ f, k: rangs.get(textes[i]) as number, i }));
+  cles.sort((a, b) => (a.k === b.k ? a.i - b.i : (a.k - b.k) * signe));
   return cles.map((c) => c.f);
+}
+
+/** The records in list order: the sort column's order, else the base order. */
+export function fichesTriees<T extends ValeursFiche>(module: DefinitionModule, fiches: readonly T[], etat: Pick<EtatListe, 'triColonne' | 'triSens'>): readonly T[] {
+  return etat.triColonne ? trierFiches(module, fiches, etat.triColonne, etat.triSens) : fiches;
+}
+
+/**
+ * The records kept by the status filter and the search, in the order given. Filtering a sorted
+ * list gives the same order as sorting the filtered one (the sort is stable over the base
+ * order), so a keystroke only filters.
+ */
+export function fichesFiltrees<T extends ValeursFiche>(module: DefinitionModule, fiches: readonly T[], etat: Pick<EtatListe, 'filtre' | 'recherche'>): T[] {
+  const statut = champStatut(module);
+  const filtrer = etat.filtre !== FILTRE_TOUS && statut !== undefined;
+  const recherche = normaliserRecherche(etat.recherche);
+  if (!filtrer && recherche === '') return [...fiches];
+  return fiches.filter(
+    (f) => (!filtrer || f[statut.cle] === etat.filtre) && (recherche === '' || texteRecherche(f).includes(recherche)),
+  );
 }
 
 /** The records the list shows, from the base order: status filter, search, then sort. */
 export function listeVisible<T extends ValeursFiche>(module: DefinitionModule, fiches: readonly T[], etat: EtatListe): T[] {
-  const statut = champStatut(module);
-  const filtrer = etat.filtre !== FILTRE_TOUS && statut !== undefined;
-  const recherche = normaliserRecherche(etat.recherche);
-  let resultat: T[] =
-    !filtrer && recherche === ''
-      ? [...fiches]
-      : fiches.filter(
-          (f) =>
-            (!filtrer || f[statut.cle] === etat.filtre) && (recherche === '' || texteRecherche(f).includes(recherche)),
-        );
-  if (etat.triColonne) resultat = trierFiches(module, resultat, etat.triColonne, etat.triSens);
-  return resultat;
+  return fichesFiltrees(module, fichesTriees(module, fiches, etat), etat);
+}
+
+/** True when a fresh read holds the same records, in the same order and versions, as the list shown. */
+export function memesFiches(a: readonly ValeursFiche[], b: readonly ValeursFiche[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) {
+    if (a[i].id !== b[i].id || a[i].op_uuid !== b[i].op_uuid || a[i].modifie_le !== b[i].modifie_le) return false;
+  }
+  return true;
 }
 
 /** A click on a header: a new column sorts ascending, the current one reverses. */

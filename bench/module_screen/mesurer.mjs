@@ -1,0 +1,213 @@
+// Module screen with 10 000 contracts, in Debian's Chromium, on the real application:
+//   - opening module 1 from the side bar until its list is painted (goal ≤ 300 ms);
+//   - each search keystroke, from the input event to the painted list (goal ≤ 50 ms);
+//   - a sort click on a header, to the painted list (goal ≤ 100 ms).
+// "Painted" is measured as the first task after the next animation frame that follows the DOM
+// change, so a figure includes the wait for that frame.
+// Usage: node bench/module_screen/mesurer.mjs <built application folder>
+import { createServer } from 'node:http';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { extname, join, normalize, sep } from 'node:path';
+import { cpus, loadavg } from 'node:os';
+import { chromium } from '@playwright/test';
+
+const [dossier] = process.argv.slice(2);
+const NOMBRE = 10_000;
+const OBJECTIFS = { ouverture: 300, frappe: 50, tri: 100 };
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
+  '.woff2': 'font/woff2', '.woff': 'font/woff', '.png': 'image/png', '.ico': 'image/x-icon', '.json': 'application/json',
+};
+
+function servir(racine) {
+  const serveur = createServer((req, res) => {
+    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const fichier = normalize(join(racine, chemin === '/' ? 'index.html' : chemin));
+    if (!fichier.startsWith(normalize(racine) + sep) || !existsSync(fichier) || statSync(fichier).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
+    res.end(readFileSync(fichier));
+  });
+  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
+}
+
+/** Writes n varied contracts straight into the module table, in one transaction. */
+async function ecrireContrats(page, n) {
+  await page.evaluate(async (n) => {
+    const prenoms = ['Grâce', 'Junior', 'Nathan', 'Élodie', 'Médard', 'Chancelle', 'Rodrigue', 'Aïcha', 'Brice', 'Océane', 'Fabrice', 'Merveille'];
+    const noms = ['Mabiala', 'Nkounkou', 'Okemba', 'Ngoma', 'Loubaki', 'Mavoungou', 'Bouesso', 'Kimbembé', 'Makosso', 'Ndinga', 'Samba', 'Tchibinda'];
+    const lieux = ['Basilique Sainte-Anne', 'Mairie de Bacongo', 'Paroisse Saint-Esprit', 'Salle Le Diamant', 'Jardin familial, Talangaï'];
+    const types = ['Mariage civil + religieux + soirée', 'Mariage coutumier (Dot)', 'Baptême & Réception', 'Fiançailles / Séance couple', 'Anniversaire / Gala VIP'];
+    const formules = ['Pack Royal (Photo + Album Luxe + Assistant)', 'Pack Essentiel Journée Complète', 'Pack Baptême Demi-journée', 'Pack Dot + Tirages Encadrés', 'Sur-mesure multi-journées'];
+    const modes = ['MTN Mobile Money', 'Airtel Money', 'Orange Money', 'Wave', 'Espèces studio', 'Virement bancaire'];
+    const statuts = ['Réservé — Acompte reçu', 'Prise de vue effectuée', 'En tri & retouche', 'Album & Clé USB livrés', 'Soldé & Clôturé'];
+    let graine = 42;
+    const hasard = (m) => {
+      graine = (graine * 1103515245 + 12345) % 2147483648;
+      return graine % m;
+    };
+    const deux = (x) => String(x).padStart(2, '0');
+    const debut = Date.parse('2026-01-01T08:00:00.000Z');
+    const fiches = [];
+    for (let i = 0; i < n; i++) {
+      const quantite = 1 + hasard(3);
+      const prix = 50000 + 5000 * hasard(80);
+      const verse = Math.min(quantite * prix, 10000 * hasard(60));
+      const date = `${deux(1 + hasard(28))}/${deux(1 + hasard(12))}/${2024 + hasard(4)}`;
+      const instant = new Date(debut + i * 61_000).toISOString();
+      fiches.push({
+        id: crypto.randomUUID(), op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: instant, modifie_le: instant,
+        est_exemple: false, est_formation: false,
+        numero_contrat: `PRE-2026-${String(i).padStart(5, '0')}`, date_evenement: date, date_livraison: date,
+        nom_client: `${prenoms[hasard(12)]} ${noms[hasard(12)]} & ${prenoms[hasard(12)]} ${noms[hasard(12)]}`,
+        lieu_ceremonie: lieux[hasard(5)], type_evenement: types[hasard(5)], formule_choisie: formules[hasard(5)],
+        quantite, prix_unitaire: prix, montant_total: quantite * prix, montant_verse: verse,
+        reste_a_payer: Math.max(0, quantite * prix - verse), mode_paiement: modes[hasard(6)], statut: statuts[hasard(5)],
+        observations: `Horaires mairie ${8 + hasard(4)} h, église ${12 + hasard(4)} h ; assistant affecté, album ${hasard(2) ? 'cuir' : 'lin'} 30×30.`,
+      });
+    }
+    await new Promise((ok, ko) => {
+      const ouverture = indexedDB.open('zerpal_com_zerpal_lumivane');
+      ouverture.onerror = () => ko(ouverture.error);
+      ouverture.onsuccess = () => {
+        const tx = ouverture.result.transaction('prestations_mariages', 'readwrite');
+        const table = tx.objectStore('prestations_mariages');
+        for (const f of fiches) table.put(f);
+        tx.oncomplete = () => {
+          ouverture.result.close();
+          ok();
+        };
+        tx.onerror = () => ko(tx.error);
+      };
+    });
+  }, n);
+}
+
+/** Installs in the page a timer of "action → DOM change under the target → next frame painted". */
+async function installerChrono(page) {
+  await page.evaluate(() => {
+    window.__mesurer = (action, selecteurCible) =>
+      new Promise((ok) => {
+        const peint = (t0) => requestAnimationFrame(() => setTimeout(() => {
+          window.__dom = window.__dom ?? [];
+          window.__dom.push(+(tDom - t0).toFixed(1));
+          ok(performance.now() - t0);
+        }, 0));
+        let tDom = 0;
+        const t0 = performance.now();
+        const obs = new MutationObserver(() => {
+          if (!document.querySelector(selecteurCible)) return;
+          tDom = performance.now();
+          obs.disconnect();
+          peint(t0);
+        });
+        obs.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
+        action();
+      });
+  });
+}
+
+const stat = (xs) => {
+  const tri = [...xs].sort((a, b) => a - b);
+  return { mediane: tri[Math.floor(tri.length / 2)], max: tri[tri.length - 1] };
+};
+const ms = (x) => `${x.toFixed(1)} ms`;
+
+const serveur = await servir(dossier);
+const adresse = `http://127.0.0.1:${serveur.address().port}/index.html`;
+const navigateur = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+});
+let echec = false;
+try {
+  const page = await navigateur.newPage({ viewport: { width: 1280, height: 900 }, locale: 'fr-FR' });
+  await page.goto(adresse);
+  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
+  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await page.getByTestId('accueil').waitFor();
+  await ecrireContrats(page, NOMBRE);
+  await page.reload();
+  await page.getByTestId('accueil').waitFor();
+  await installerChrono(page);
+
+  console.log(`== Écran de module — ${NOMBRE} contrats, Chromium ${navigateur.version()}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
+
+  // Opening: five times, going home in between (each opening mounts the screen afresh). The first
+  // one reads the table before drawing; later ones draw the records read last time at once and
+  // read the table again behind the painted list.
+  const ouvertures = [];
+  for (let i = 0; i < 5; i++) {
+    ouvertures.push(
+      await page.evaluate(() =>
+        window.__mesurer(() => document.querySelector('[data-testid="nav-module1"]').click(), '[data-testid="liste-module1"] tbody tr'),
+      ),
+    );
+    await page.getByTestId('nav-accueil').click();
+    await page.getByTestId('accueil').waitFor();
+  }
+  await page.getByTestId('nav-module1').click();
+  await page.getByTestId('liste-module1').waitFor();
+  // A user types once the table has been read again and the search texts prepared in idle time.
+  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
+  await page.waitForTimeout(1500);
+
+  // Search keystrokes: each character is one input event; the list must change under it.
+  const frappes = [];
+  for (const requete of ['mabiala', 'eleve', 'soldé', '2026']) {
+    for (let k = 1; k <= requete.length; k++) {
+      const texte = requete.slice(0, k);
+      frappes.push(
+        await page.evaluate(
+          (texte) =>
+            window.__mesurer(() => {
+              const champ = document.querySelector('[data-testid="recherche-module1"]');
+              champ.value = texte;
+              champ.dispatchEvent(new Event('input', { bubbles: true }));
+            }, '.zerpal-entete-module .zerpal-sous-titre'),
+          texte,
+        ),
+      );
+    }
+    await page.evaluate(() => {
+      const champ = document.querySelector('[data-testid="recherche-module1"]');
+      champ.value = '';
+      champ.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await page.waitForTimeout(200);
+  }
+
+  // Sort clicks: text (French collation), amount, date, each twice (ascending, then descending).
+  const tris = [];
+  for (const cle of ['nom_client', 'nom_client', 'montant_total', 'montant_total', 'date_evenement', 'date_evenement', 'type_evenement', 'numero_contrat']) {
+    tris.push(
+      await page.evaluate(
+        (cle) => window.__mesurer(() => document.querySelector(`[data-testid="liste-module1"] th[data-col-key="${cle}"]`).click(), `th[data-col-key="${cle}"][aria-sort]`),
+        cle,
+      ),
+    );
+  }
+  const lignesPeintes = await page.locator('[data-testid="liste-module1"] tbody tr').count();
+  const compte = await page.locator('.zerpal-entete-module .zerpal-sous-titre').textContent();
+
+  const lignes = [
+    ['Première ouverture du module 1 (table lue) → liste peinte', stat(ouvertures.slice(0, 1)), OBJECTIFS.ouverture],
+    ['Ouvertures suivantes (4) → liste peinte', stat(ouvertures.slice(1)), OBJECTIFS.ouverture],
+    [`Frappe dans la recherche → liste peinte (${frappes.length} frappes)`, stat(frappes), OBJECTIFS.frappe],
+    [`Clic de tri → liste peinte (${tris.length} clics)`, stat(tris), OBJECTIFS.tri],
+  ];
+  for (const [nom, s, objectif] of lignes) {
+    const ok = s.max <= objectif;
+    if (!ok) echec = true;
+    console.log(`  ${nom.padEnd(58)} médiane ${ms(s.mediane).padStart(10)}  max ${ms(s.max).padStart(10)}  objectif ≤ ${objectif} ms  ${ok ? 'OK' : 'DÉPASSÉ'}`);
+  }
+  console.log(`  (${compte?.trim()} ; ${lignesPeintes} lignes dessinées, la suite vient au défilement)`);
+  if (process.env.DETAIL) console.log({ ouvertures, frappes, tris, dom: await page.evaluate(() => window.__dom) });
+} finally {
+  await navigateur.close();
+  serveur.close();
+}
+process.exitCode = echec ? 1 : 0;
