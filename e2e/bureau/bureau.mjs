@@ -46,6 +46,22 @@ export const SCENARIOS = {
     });
   },
 
+  async 'premier démarrage : l\'assistant crée le propriétaire et mène à l\'accueil'(pilote) {
+    await avecSession(pilote, async (s) => {
+      await s.attendreQue(`return !!document.querySelector('[data-testid="assistant-initialisation"]');`);
+      writeFileSync(join(CAPTURES, 'assistant.png'), Buffer.from(await s.capture(), 'base64'));
+      await s.saisir('#assistant-identifiant', 'studio');
+      await s.saisir('#assistant-pin', '123456');
+      await s.cliquer('[data-testid="assistant-initialisation"] button[type="submit"]');
+      await s.attendreQue(`return !!document.querySelector('[data-testid="accueil"]');`, 30000);
+      writeFileSync(join(CAPTURES, 'accueil.png'), Buffer.from(await s.capture(), 'base64'));
+    });
+    // The owner exists: the next start asks for the PIN instead of the assistant.
+    await avecSession(pilote, async (s) => {
+      await s.attendreQue(`return /Code PIN/.test(document.body.innerText) && !document.querySelector('[data-testid="assistant-initialisation"]');`, 30000);
+    });
+  },
+
   async 'enregistrer_fichier_local écrit le fichier et répond son chemin'(pilote) {
     await avecSession(pilote, async (s) => {
       const r = await s.executerAsync(`return await window.__ZERPAL_HOTE__.invoquer('enregistrer_fichier_local',

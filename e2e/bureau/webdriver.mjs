@@ -78,6 +78,19 @@ export class SessionWebKit {
       await attendre(150);
     }
   }
+  async element(css) {
+    const v = await this.requete('POST', '/element', { using: 'css selector', value: css });
+    return Object.values(v)[0];
+  }
+  async saisir(css, texte) {
+    const id = await this.element(css);
+    await this.requete('POST', `/element/${id}/clear`, {});
+    await this.requete('POST', `/element/${id}/value`, { text: texte });
+  }
+  async cliquer(css) {
+    const id = await this.element(css);
+    await this.requete('POST', `/element/${id}/click`, {});
+  }
   capture() {
     return this.requete('GET', '/screenshot');
   }
