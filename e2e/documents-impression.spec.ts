@@ -1,6 +1,7 @@
 // The print page in Chromium's own print layout (the PDF printer uses the same pagination as the
 // print dialog): A4 in the document's orientation, the header row on every printed page, rows never
-// split, and the footer line printed once, after the table.
+// split, and the footer line printed once, after the table. Then the same page as the module
+// screen's "Imprimer" writes it into its hidden frame, with "<" and "&" in the data.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,6 +11,9 @@ import { module1 } from '../frontend/modules/module1';
 import { alignementsVides } from '../frontend/documents/alignement';
 import { modeleListe } from '../frontend/documents/modele';
 import { pageImpression } from '../frontend/documents/impression';
+import { semerContrats } from './documents-outils';
+import { ouvrirModule } from './module-outils';
+import { initialiser } from './shell-outils';
 
 const dossier = mkdtempSync(join(tmpdir(), 'zerpal-impression-'));
 
@@ -58,3 +62,23 @@ for (const orientation of ['portrait', 'landscape'] as const) {
     expect(new Set(pages.join('\n').match(/LVN-EVT-\d{3}/g)).size).toBe(60);
   });
 }
+
+test('"Imprimer" on a record sheet writes "<" and "&" of the settings and the record as text', async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await initialiser(page, 'proprietaire', 'Studio <Lumière> & Fils');
+  await semerContrats(page, 1, () => 'Famille <b>Ngoma</b> & fils');
+  await ouvrirModule(page, 'module1');
+  await page.getByRole('button', { name: 'Ouvrir' }).click();
+  await page.getByTestId('orientation-fiche-portrait').click();
+  await page.getByTestId('imprimer-module1').click();
+  await expect(page.getByTestId('message-info-module')).toContainText(
+    "Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))",
+  );
+  // The frame stays a few seconds after the print dialog was asked for.
+  const cadre = page.frameLocator('iframe[title="Impression A4"]');
+  await expect(cadre.locator('.org')).toHaveText('Studio <Lumière> & Fils');
+  await expect(cadre.locator('td', { hasText: 'Famille <b>Ngoma</b> & fils' })).toHaveCount(1);
+  await expect(cadre.locator('b')).toHaveCount(0);
+  await expect(cadre.locator('h1')).toHaveText('Prestation photo');
+  await expect(page.locator('iframe[title="Impression A4"]')).toHaveCount(0, { timeout: 10_000 });
+});
