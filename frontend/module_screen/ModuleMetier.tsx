@@ -483,6 +483,22 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   };
   const retour = useRef(gererRetour);
   retour.current = gererRetour;
+  const ouverts = useRef({ dialogueSaisie, outilsOuverts, feuilleLigne, suppression });
+  ouverts.current = { dialogueSaisie, outilsOuverts, feuilleLigne, suppression };
+  // Escape closes the screen's own dialogs and panels (never the form or the sheet).
+  useEffect(() => {
+    const surTouche = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      const s = ouverts.current;
+      if (s.dialogueSaisie || s.outilsOuverts || s.feuilleLigne || s.suppression) {
+        e.preventDefault();
+        retour.current();
+      }
+    };
+    document.addEventListener('keydown', surTouche);
+    return () => document.removeEventListener('keydown', surTouche);
+  }, []);
+
   useEffect(() => {
     if (!p.intercepterRetour) return;
     const sans = [p.intercepterRetour('module', () => retour.current()), p.intercepterRetour('calendrier', fermerCalendrier)];
