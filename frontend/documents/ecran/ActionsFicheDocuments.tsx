@@ -9,6 +9,7 @@ import { ApercuModule, type DemandeApercu, type SuiviOrientation } from './Aperc
 import { demandeApercuFiche } from './apercuFiche';
 import { documentFiche, nomExport } from './documentsModule';
 import { useTravail } from './travail';
+import './ecran.css';
 
 export function ActionsFicheDocuments(ctx: ContexteFiche & SuiviOrientation) {
   const id = ctx.module.id;
@@ -23,7 +24,11 @@ export function ActionsFicheDocuments(ctx: ContexteFiche & SuiviOrientation) {
   };
 
   return (
-    <>
+    <div
+      class={ctx.telephone ? 'zerpal-actions-documents zerpal-actions-documents-telephone' : 'zerpal-actions-documents'}
+      role="group"
+      aria-label="Documents A4"
+    >
       <button type="button" class="zerpal-bouton" onClick={ouvrirApercu}>
         <Icone nom="apercu" taille={16} />
         Aperçu
@@ -44,6 +49,6 @@ export function ActionsFicheDocuments(ctx: ContexteFiche & SuiviOrientation) {
         {ctx.telephone ? 'PDF interne' : 'Exporter PDF'}
       </button>
       {apercu && <ApercuModule {...apercu} contexte={ctx} onFermer={() => setApercu(null)} />}
-    </>
+    </div>
   );
 }
