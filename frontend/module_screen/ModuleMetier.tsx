@@ -432,7 +432,12 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     }
   };
 
+  // A target row hidden by the search is no target: nothing may change out of sight.
+  const cibleVisible =
+    cible && (cible.id === ID_ENTETE || visibles.some((f) => f.id === cible.id)) ? cible : null;
+
   const appliquerAlignement = (changement: DispositionCellule) => {
+    const cible = cibleVisible;
     if (!cible) return;
     setPrefs(
       portee === 'colonne'
@@ -442,11 +447,12 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   };
 
   const choisirMarges = (d: Densite) => {
-    if (!cible) setPrefs(definirDensiteGlobale(module.id, d));
+    if (!cibleVisible) setPrefs(definirDensiteGlobale(module.id, d));
     else appliquerAlignement({ pad: d });
   };
 
   const libelleCible = (): string | null => {
+    const cible = cibleVisible;
     if (!cible) return null;
     const libelle = champParCle(module, cible.cle)?.libelle ?? cible.cle;
     if (cible.id === ID_ENTETE) return `En-tête · ${libelle}`;
@@ -455,8 +461,8 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   };
 
   const dispositionCible = () =>
-    cible
-      ? dispositionResolue(prefs, cible.id, cible.cle, alignementParDefaut(cible.cle, champParCle(module, cible.cle)?.type))
+    cibleVisible
+      ? dispositionResolue(prefs, cibleVisible.id, cibleVisible.cle, alignementParDefaut(cibleVisible.cle, champParCle(module, cibleVisible.cle)?.type))
       : null;
 
   // ---------- selection ----------

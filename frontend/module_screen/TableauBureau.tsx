@@ -90,7 +90,7 @@ export function TableauBureau(p: Props) {
             </th>
             {colonnes.map(({ cle, champ, h }) => {
               const d = dispositionResolue(p.prefs, ID_ENTETE, cle, h);
-              const marque = p.triColonne === cle ? (p.triSens === 'asc' ? ' [A-Z]' : ' [Z-A]') : '';
+              const marque = p.triColonne === cle ? (p.triSens === 'asc' ? '[A-Z]' : '[Z-A]') : '';
               return (
                 <th
                   key={cle}
@@ -106,7 +106,8 @@ export function TableauBureau(p: Props) {
                   onDblClick={() => p.surCible({ id: ID_ENTETE, cle })}
                 >
                   {champ?.libelle ?? cle}
-                  {marque}
+                  {marque && ' '}
+                  {marque && <span class="zerpal-tri-marque">{marque}</span>}
                 </th>
               );
             })}

@@ -24,9 +24,9 @@ interface Props {
   surActions: (fiche: Fiche) => void;
 }
 
-/** A date needs a little less room than a reference, a name or an amount. */
+/** A date (always ten characters) needs less room than a reference, a name or an amount in millions. */
 function largeursColonnes(colonnes: readonly ColonneTelephone[]): string[] {
-  const poids = colonnes.map((c) => (c.champ?.type === 'date' ? 1.05 : c.champ?.type === 'statut' ? 1.1 : 1.2));
+  const poids = colonnes.map((c) => (c.champ?.type === 'date' ? 0.92 : c.champ?.type === 'statut' ? 1.1 : 1.2));
   const total = poids.reduce((s, x) => s + x, 0);
   return poids.map((x) => `${((x / total) * 100).toFixed(2)}%`);
 }
