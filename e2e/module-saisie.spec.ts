@@ -142,3 +142,31 @@ test.describe('tablet', () => {
     await expect(page.getByTestId('accueil')).toBeVisible();
   });
 });
+
+test.describe('accessibility', () => {
+  test.use({ viewport: { width: 1280, height: 900 } });
+
+  test('list, form and sheet have no serious axe violation, in both themes', async ({ page }) => {
+    const AxeBuilder = (await import('@axe-core/playwright')).default;
+    const graves = async () => {
+      const r = await new AxeBuilder({ page }).include('[data-testid^="module-"]').analyze();
+      return r.violations
+        .filter((v) => v.impact === 'critical' || v.impact === 'serious')
+        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    };
+    await demarrerAvecExemples(page, 'module1');
+    for (const theme of ['clair', 'sombre']) {
+      if (theme === 'sombre') await page.getByTestId('bouton-theme').click();
+      await expect(page.locator('html')).toHaveAttribute('data-theme', theme);
+      await page.getByTestId('alignement-cellules-module1').click();
+      expect(await graves()).toEqual([]);
+      await page.getByTestId('alignement-cellules-module1').click();
+      await page.getByTestId('ajouter-module1').click();
+      expect(await graves()).toEqual([]);
+      await page.getByRole('button', { name: 'Retour à la liste' }).click();
+      await page.getByRole('button', { name: 'Ouvrir' }).first().click();
+      expect(await graves()).toEqual([]);
+      await page.getByRole('button', { name: 'Retour à la liste' }).click();
+    }
+  });
+});
