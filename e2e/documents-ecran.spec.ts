@@ -125,10 +125,11 @@ test.describe('phone at 390 px', () => {
     const dialogue = visualiseur(page);
     await expect(dialogue).toHaveAccessibleName('Visualiseur PDF A4 : Prestation photo');
     await expect(dialogue.getByTestId('feuille-a4')).toContainText('Réf. : LVN-001');
-    // Closing the viewer closes the action sheet under it.
-    await dialogue.getByRole('button', { name: "Retour à l'écran précédent" }).click();
+    // Escape closes the viewer and the action sheet under it, and nothing more.
+    await page.keyboard.press('Escape');
     await expect(dialogue).toHaveCount(0);
     await expect(menu).toHaveCount(0);
+    await expect(page.getByTestId('liste-module1')).toBeVisible();
 
     await page.getByTestId('liste-module1').locator('tbody tr').first().locator('td').nth(1).click();
     await expect(page.getByTestId('fiche-module1')).toBeVisible();
@@ -136,7 +137,7 @@ test.describe('phone at 390 px', () => {
     await page.getByTestId('pdf-module1').click();
     await expect(dialogue).toBeVisible();
     await expect(dialogue.getByTestId('page-apercu')).toHaveText('Page 1 / 1');
-    await page.keyboard.press('Escape');
+    await dialogue.getByRole('button', { name: "Retour à l'écran précédent" }).click();
     await expect(dialogue).toHaveCount(0);
     await expect(page.getByTestId('fiche-module1')).toBeVisible();
   });
