@@ -5,6 +5,7 @@ import type { DefinitionModule, Fiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
 import { actionsDocuments, type ContexteDocuments } from './emplacements';
 import type { Orientation } from '../documents/geometrie';
+import './fiche.css';
 
 interface Props {
   module: DefinitionModule;

@@ -11,6 +11,7 @@ import { Icone } from '../shell/composants/Icone';
 import { BadgeStatut } from './Cellules';
 import { actionsDocuments, type ContexteDocuments } from './emplacements';
 import { libelleCourt } from './libelles';
+import './fiche.css';
 
 const LONGUEUR_PLEINE_LARGEUR = 26;
 

@@ -6,6 +6,7 @@ import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
 import { agencerFormulaire, colonnesMobiles } from './agencement';
 import { ChampFormulaire } from './ChampFormulaire';
+import './formulaire.css';
 
 interface Props {
   module: DefinitionModule;

@@ -3,28 +3,15 @@
 // (liste, formulaire, csv, agencement…) and the parts of the screen in their own components.
 
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import {
-  ID_ENTETE,
-  alignementParDefaut,
-  definirDensiteGlobale,
-  definirDispositionCellule,
-  definirDispositionColonne,
-  dispositionResolue,
-  lireAlignementsModule,
-  nombrePersonnalisations,
-  reinitialiserAlignementsModule,
-  type DispositionCellule,
-} from '../documents/alignement';
-import type { Densite, Orientation } from '../documents/geometrie';
+import { nombrePersonnalisations } from '../documents/alignement';
+import type { Orientation } from '../documents/geometrie';
 import type { StructureDocument } from '../documents/modele';
 import { enregistrerOrientation, lireOrientation } from '../documents/orientation';
 import { ouvrirWhatsApp, recapitulatifFiche } from '../documents/whatsapp';
-import { appliquerCalculs, calculerIndicateurs, champParCle, champStatut } from '../modules/registre';
+import { appliquerCalculs, calculerIndicateurs } from '../modules/registre';
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import type { VueModule } from '../shell/navigation';
 import { exporterCsv, lireFichierCsv, messageImport } from './actionsCsv';
-import { BarreAlignement, type Portee } from './BarreAlignement';
-import { BarreListe, BarreSelection, Indicateurs } from './BarreListe';
 import { DialogueSaisie, DialogueSuppression } from './Dialogues';
 import type { AccesFiches } from './ecriture';
 import { actionsDocuments, type ContexteDocuments } from './emplacements';
@@ -51,13 +38,12 @@ import {
   preparerRecherche,
   texteCompte,
   titreFiche,
-  triApresClic,
   type EtatListe,
 } from './liste';
 import { ecrireMemoireListe, lireMemoireListe } from './memoire';
 import { fermerCalendrier } from './SaisieDate';
-import { TableauBureau, type CibleAlignement } from './TableauBureau';
-import { TableauTelephone } from './TableauTelephone';
+import { useAlignement } from './useAlignement';
+import { VueListe } from './VueListe';
 import './module_screen.css';
 
 export const REFUS_CREATION = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.";
@@ -143,10 +129,6 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   const [orientationListe, setOrientationListe] = useState<Orientation>(() => lireOrientation('liste'));
   const [orientationFiche, setOrientationFiche] = useState<Orientation>(() => lireOrientation('fiche'));
   const [listeChoisieIci, setListeChoisieIci] = useState(false);
-  const [prefs, setPrefs] = useState(() => lireAlignementsModule(module.id));
-  const [modeAlignement, setModeAlignement] = useState(false);
-  const [cible, setCible] = useState<CibleAlignement | null>(null);
-  const [portee, setPortee] = useState<Portee>('cellule');
 
   const defilement = useRef(memoireInitiale.defilement);
   const restaurerDefilement = useRef(memoireInitiale.defilement > 0);
@@ -202,9 +184,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       setOrientationListe(lireOrientation('liste'));
       setOrientationFiche(lireOrientation('fiche'));
       setListeChoisieIci(false);
-      setPrefs(lireAlignementsModule(module.id));
-      setModeAlignement(false);
-      setCible(null);
+      alignement.recharger();
       setFiches(fichesEnCache(module.table, formation));
     }
     void charger();
@@ -222,6 +202,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     [module, fiches, etat.triColonne, etat.triSens],
   );
   const visibles = useMemo(() => fichesFiltrees(module, triees, etat), [module, triees, etat.filtre, etat.recherche]);
+  const alignement = useAlignement(module, visibles);
   const indicateurs = useMemo(() => calculerIndicateurs(module, entreeIndicateurs(visibles)), [module, visibles]);
 
   // ---------- list state memory and scroll ----------
@@ -415,56 +396,6 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     setOrientationFiche(o);
   };
 
-  // ---------- alignment ----------
-  const choisirCible = (c: CibleAlignement) => {
-    setModeAlignement(true);
-    setCible(c);
-    setPortee(c.id === ID_ENTETE ? 'colonne' : 'cellule');
-  };
-
-  const basculerAlignement = () => {
-    outilUtilise();
-    if (modeAlignement) return setModeAlignement(false);
-    setModeAlignement(true);
-    if (!cible && visibles.length > 0) {
-      setCible({ id: visibles[0].id, cle: module.colonnes[0] });
-      setPortee('cellule');
-    }
-  };
-
-  // A target row hidden by the search is no target: nothing may change out of sight.
-  const cibleVisible =
-    cible && (cible.id === ID_ENTETE || visibles.some((f) => f.id === cible.id)) ? cible : null;
-
-  const appliquerAlignement = (changement: DispositionCellule) => {
-    const cible = cibleVisible;
-    if (!cible) return;
-    setPrefs(
-      portee === 'colonne'
-        ? definirDispositionColonne(module.id, cible.cle, changement)
-        : definirDispositionCellule(module.id, cible.id, cible.cle, changement),
-    );
-  };
-
-  const choisirMarges = (d: Densite) => {
-    if (!cibleVisible) setPrefs(definirDensiteGlobale(module.id, d));
-    else appliquerAlignement({ pad: d });
-  };
-
-  const libelleCible = (): string | null => {
-    const cible = cibleVisible;
-    if (!cible) return null;
-    const libelle = champParCle(module, cible.cle)?.libelle ?? cible.cle;
-    if (cible.id === ID_ENTETE) return `En-tête · ${libelle}`;
-    const rang = visibles.findIndex((f) => f.id === cible.id);
-    return rang < 0 ? null : `Ligne ${rang + 1} · ${libelle}`;
-  };
-
-  const dispositionCible = () =>
-    cibleVisible
-      ? dispositionResolue(prefs, cibleVisible.id, cibleVisible.cle, alignementParDefaut(cibleVisible.cle, champParCle(module, cibleVisible.cle)?.type))
-      : null;
-
   // ---------- selection ----------
   const cocher = (id: string) =>
     setSelection((s) => {
@@ -517,7 +448,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     structure: p.structure,
     devise,
     telephone: p.telephone,
-    alignements: prefs,
+    alignements: alignement.prefs,
     afficherMessage: afficher,
     intercepterRetour: (fermer) => {
       fermeturesDocuments.current.add(fermer);
@@ -525,10 +456,9 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     },
   };
   const liste = vue === 'liste';
-  const statut = champStatut(module);
   const selectionVisibles = selection.size === 0 ? [] : visibles.filter((f) => selection.has(f.id));
   const { Selection: ActionsSelection } = actionsDocuments();
-  const tableTelephone = p.telephone && !modeAlignement;
+  const tableTelephone = p.telephone && !alignement.actif;
 
   const outils = (
     <OutilsModule
@@ -536,11 +466,14 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       peutEcrire={p.peutEcrire}
       nbVisibles={visibles.length}
       orientationListe={orientationListe}
-      nbPersonnalisations={nombrePersonnalisations(prefs)}
-      modeAlignement={modeAlignement}
+      nbPersonnalisations={nombrePersonnalisations(alignement.prefs)}
+      modeAlignement={alignement.actif}
       contexte={{ ...contexte, visibles, orientationListe, orientationListeChoisie: listeChoisieIci, outilUtilise }}
       surOrientation={changerOrientationListe}
-      surAlignement={basculerAlignement}
+      surAlignement={() => {
+        outilUtilise();
+        alignement.basculer();
+      }}
       surImporter={(f) => void importer(f)}
       surExporter={() => void exporter()}
     />
@@ -581,99 +514,32 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     );
   } else {
     corps = (
-      <>
-        <Indicateurs valeurs={indicateurs} devise={devise} />
-        <section class="zerpal-card zerpal-carte-liste">
-          <BarreListe
-            module={module}
-            statut={statut}
-            recherche={etat.recherche}
-            filtre={etat.filtre}
-            peutEcrire={p.peutEcrire}
-            surRecherche={(recherche) => changerEtat({ recherche })}
-            surFiltre={(filtre) => changerEtat({ filtre })}
-            surAjouter={ouvrirNouveau}
-          />
-          {selection.size > 0 && (
-            <BarreSelection
-              nombre={selection.size}
-              peutSupprimer={p.peutSupprimer}
-              surSupprimer={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
-            >
-              {ActionsSelection && <ActionsSelection {...contexte} selectionVisibles={selectionVisibles} orientationListe={orientationListe} />}
-            </BarreSelection>
-          )}
-          {modeAlignement && (
-            <BarreAlignement
-              libelleCible={libelleCible()}
-              portee={portee}
-              actuelle={dispositionCible()}
-              densiteGlobale={prefs.densiteGlobale}
-              surPortee={setPortee}
-              surH={(h) => appliquerAlignement({ h })}
-              surV={(v) => appliquerAlignement({ v })}
-              surMarges={choisirMarges}
-              surReinitialiser={() => setPrefs(reinitialiserAlignementsModule(module.id))}
-            />
-          )}
-          {fiches === null ? (
-            <p class="zerpal-etat-liste">Chargement des données locales...</p>
-          ) : fiches.length === 0 ? (
-            <div class="zerpal-etat-liste">
-              <p>Aucun élément enregistré dans {module.nom}.</p>
-              {p.peutEcrire && (
-                <button type="button" class="zerpal-bouton zerpal-bouton-principal" onClick={ouvrirNouveau}>
-                  Créer le premier élément
-                </button>
-              )}
-            </div>
-          ) : visibles.length === 0 ? (
-            <div class="zerpal-etat-liste">
-              <p>Aucun résultat ne correspond à votre recherche ou à vos filtres.</p>
-              <button type="button" class="zerpal-bouton" onClick={() => changerEtat({ recherche: '', filtre: 'TOUS' })}>
-                Effacer les filtres
-              </button>
-            </div>
-          ) : tableTelephone ? (
-            <TableauTelephone
-              module={module}
-              visibles={visibles}
-              limite={limite}
-              selection={selection}
-              devise={devise}
-              triColonne={etat.triColonne}
-              triSens={etat.triSens}
-              surPlus={() => setLimite((l) => l + LIGNES_PAR_SUITE)}
-              surTri={(cle) => changerEtat(triApresClic(etat, cle))}
-              surCocher={cocher}
-              surToutSelectionner={toutSelectionner}
-              surOuvrir={ouvrirFiche}
-              surActions={setFeuilleLigne}
-            />
-          ) : (
-            <TableauBureau
-              module={module}
-              visibles={visibles}
-              limite={limite}
-              selection={selection}
-              devise={devise}
-              peutEcrire={p.peutEcrire}
-              triColonne={etat.triColonne}
-              triSens={etat.triSens}
-              modeAlignement={modeAlignement}
-              cible={cible}
-              prefs={prefs}
-              surPlus={() => setLimite((l) => l + LIGNES_PAR_SUITE)}
-              surTri={(cle) => changerEtat(triApresClic(etat, cle))}
-              surCible={choisirCible}
-              surCocher={cocher}
-              surToutSelectionner={toutSelectionner}
-              surOuvrir={ouvrirFiche}
-              surModifier={(f) => void ouvrirEdition(f)}
-            />
-          )}
-        </section>
-      </>
+      <VueListe
+        module={module}
+        fiches={fiches}
+        visibles={visibles}
+        indicateurs={indicateurs}
+        devise={devise}
+        etat={etat}
+        limite={limite}
+        selection={selection}
+        peutEcrire={p.peutEcrire}
+        peutSupprimer={p.peutSupprimer}
+        tableTelephone={tableTelephone}
+        alignement={alignement}
+        selectionDocuments={
+          ActionsSelection && <ActionsSelection {...contexte} selectionVisibles={selectionVisibles} orientationListe={orientationListe} />
+        }
+        changerEtat={changerEtat}
+        surPlus={() => setLimite((l) => l + LIGNES_PAR_SUITE)}
+        surAjouter={ouvrirNouveau}
+        surSupprimerSelection={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
+        surCocher={cocher}
+        surToutSelectionner={toutSelectionner}
+        surOuvrir={ouvrirFiche}
+        surModifier={(f) => void ouvrirEdition(f)}
+        surActions={setFeuilleLigne}
+      />
     );
   }
 
