@@ -131,7 +131,12 @@ try {
   await page.getByTestId('accueil').waitFor();
   await ecrireContrats(page, NOMBRE);
   await page.reload();
-  await page.getByTestId('accueil').waitFor();
+  // The home screen counts the records of every table on arrival: let it finish first.
+  const accueilPret = async () => {
+    await page.getByTestId('kpi-total-fiches').filter({ hasText: String(NOMBRE) }).waitFor();
+    await page.waitForTimeout(500);
+  };
+  await accueilPret();
   await installerChrono(page);
 
   console.log(`== Écran de module — ${NOMBRE} contrats, Chromium ${navigateur.version()}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
@@ -147,7 +152,7 @@ try {
       ),
     );
     await page.getByTestId('nav-accueil').click();
-    await page.getByTestId('accueil').waitFor();
+    await accueilPret();
   }
   await page.getByTestId('nav-module1').click();
   await page.getByTestId('liste-module1').waitFor();
@@ -190,6 +195,22 @@ try {
       ),
     );
   }
+  // The floor of a first opening: reading the table itself, without the screen.
+  const lecture = await page.evaluate(
+    () =>
+      new Promise((ok) => {
+        const o = indexedDB.open('zerpal_com_zerpal_lumivane');
+        o.onsuccess = () => {
+          const t0 = performance.now();
+          const r = o.result.transaction('prestations_mariages', 'readonly').objectStore('prestations_mariages').getAll();
+          r.onsuccess = () => {
+            const duree = performance.now() - t0;
+            o.result.close();
+            ok(duree);
+          };
+        };
+      }),
+  );
   const lignesPeintes = await page.locator('[data-testid="liste-module1"] tbody tr').count();
   const compte = await page.locator('.zerpal-entete-module .zerpal-sous-titre').textContent();
 
@@ -204,6 +225,7 @@ try {
     if (!ok) echec = true;
     console.log(`  ${nom.padEnd(58)} médiane ${ms(s.mediane).padStart(10)}  max ${ms(s.max).padStart(10)}  objectif ≤ ${objectif} ms  ${ok ? 'OK' : 'DÉPASSÉ'}`);
   }
+  console.log(`  ${'Lecture brute de la table (IndexedDB getAll, sans écran)'.padEnd(58)} ${ms(lecture).padStart(17)}`);
   console.log(`  (${compte?.trim()} ; ${lignesPeintes} lignes dessinées, la suite vient au défilement)`);
   if (process.env.DETAIL) console.log({ ouvertures, frappes, tris, dom: await page.evaluate(() => window.__dom) });
 } finally {

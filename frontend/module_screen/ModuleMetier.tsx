@@ -54,7 +54,7 @@ export const REFUS_SUPPRESSION = "Votre rôle ne permet pas la suppression d'enr
 export const MESSAGE_WHATSAPP = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
 /** Rows drawn at first; more follow as the user scrolls (a 10 000-record list opens at once). */
-const LIGNES_INITIALES = 40;
+const LIGNES_INITIALES = 30;
 const LIGNES_PAR_SUITE = 200;
 /** A row is never shorter than this: enough rows are drawn to restore a remembered scroll. */
 const HAUTEUR_LIGNE_MIN_PX = 36;

@@ -45,7 +45,7 @@ export function SuiteDeListe({ restantes, surPlus, colonnes }: { restantes: numb
   useEffect(() => {
     const el = ref.current;
     if (!el || typeof IntersectionObserver === 'undefined') return;
-    const obs = new IntersectionObserver((entrees) => entrees.some((e) => e.isIntersecting) && surPlus(), { rootMargin: '600px' });
+    const obs = new IntersectionObserver((entrees) => entrees.some((e) => e.isIntersecting) && surPlus(), { rootMargin: '400px' });
     obs.observe(el);
     return () => obs.disconnect();
   }, [surPlus, restantes]);
