@@ -48,6 +48,8 @@ test.describe('desktop at 1280 px', () => {
     await expect(corps).toHaveCount(10);
     await expect(feuille.locator('thead th')).toHaveCount(9);
     expect(await page.evaluate(() => JSON.parse(localStorage.getItem('zerpal-doc-orientation-v1') ?? '{}').liste)).toBe('landscape');
+    // The list's own selector follows the page turned in the viewer.
+    await expect(page.getByTestId('orientation-liste-landscape')).toHaveAttribute('aria-checked', 'true');
 
     // Zoom: the steps stop at 20 % and 200 %, and the frame follows the scale.
     const zoom = dialogue.getByTestId('zoom-apercu');

@@ -468,7 +468,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       orientationListe={orientationListe}
       nbPersonnalisations={nombrePersonnalisations(alignement.prefs)}
       modeAlignement={alignement.actif}
-      contexte={{ ...contexte, visibles, orientationListe, orientationListeChoisie: listeChoisieIci, outilUtilise }}
+      contexte={{ ...contexte, visibles, orientationListe, orientationListeChoisie: listeChoisieIci, outilUtilise, changerOrientation: changerOrientationListe }}
       surOrientation={changerOrientationListe}
       surAlignement={() => {
         outilUtilise();
@@ -505,7 +505,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         peutEcrire={p.peutEcrire}
         peutSupprimer={p.peutSupprimer}
         orientation={orientationFiche}
-        contexte={contexte}
+        contexte={{ ...contexte, changerOrientation: changerOrientationFiche }}
         surOrientation={changerOrientationFiche}
         surSupprimer={() => demanderSuppression([ficheOuverte.id], `cette fiche (${module.objetCentral})`)}
         surModifier={() => void ouvrirEdition(ficheOuverte)}
@@ -528,7 +528,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         tableTelephone={tableTelephone}
         alignement={alignement}
         selectionDocuments={
-          ActionsSelection && <ActionsSelection {...contexte} selectionVisibles={selectionVisibles} orientationListe={orientationListe} />
+          ActionsSelection && <ActionsSelection {...contexte} selectionVisibles={selectionVisibles} orientationListe={orientationListe} changerOrientation={changerOrientationListe} />
         }
         changerEtat={changerEtat}
         surPlus={() => setLimite((l) => l + LIGNES_PAR_SUITE)}
@@ -583,7 +583,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
           titre={titreFiche(feuilleLigne)}
           peutEcrire={p.peutEcrire}
           peutSupprimer={p.peutSupprimer}
-          contexte={contexte}
+          contexte={{ ...contexte, changerOrientation: changerOrientationFiche }}
           orientationFiche={orientationFiche}
           surFermer={() => setFeuilleLigne(null)}
           surOuvrir={() => ouvrirFiche(feuilleLigne)}

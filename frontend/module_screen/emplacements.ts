@@ -22,6 +22,11 @@ export interface ContexteDocuments {
    * function.
    */
   intercepterRetour: (fermer: () => boolean) => () => void;
+  /**
+   * Follows an orientation chosen inside the viewer: the screen's own selector for this
+   * document (the list's or the sheet's) switches with it and later exports use it.
+   */
+  changerOrientation?: (orientation: Orientation) => void;
 }
 
 export interface ContexteOutilsListe extends ContexteDocuments {

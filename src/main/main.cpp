@@ -6,6 +6,7 @@
 // so that WebKitWebDriver can drive the real window in tests — without it automation stays off.
 #include <pthread.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -74,5 +75,9 @@ int main(int argc, char** argv) {
         std::cerr << "Erreur au démarrage de l'application ZERPAL: " << *erreur << "\n";
         return 1;
     }
-    return 0;
+    // The window is closed: the process ends now, with the LAN server's threads. Waiting for a
+    // collaborator's idle connection to time out would keep a closed application alive for
+    // seconds; nothing is lost, since the state file is written after every change it records.
+    std::cout.flush();
+    std::_Exit(0);
 }
