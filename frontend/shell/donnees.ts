@@ -5,7 +5,8 @@ import { MODULES } from '../modules/registre';
 import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../security/journal';
 import { dansTransaction, ouvrirBase } from '../store/base';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../store/schema';
-import { compterFichesParTable } from '../store/fiches';
+import { fichesDuMode, listerFiches } from '../store/fiches';
+import { amorcerCache } from '../module_screen/cache';
 import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
 import type { CompteLocal } from './contexte';
@@ -22,11 +23,17 @@ export async function lireStructure(): Promise<Structure> {
 
 export { lireInvitations };
 
-/** Record counts per module id, training records left out. */
+/**
+ * Record counts per module id, training records left out. The records read for the count also
+ * warm the module screen, whose first opening then shows them at once.
+ */
 export async function compterFichesParModule(): Promise<Record<string, number>> {
-  const parTable = await compterFichesParTable();
   const resultat: Record<string, number> = {};
-  for (const m of MODULES) resultat[m.id] = parTable[m.table] ?? 0;
+  for (const m of MODULES) {
+    const toutes = await listerFiches(m.table);
+    resultat[m.id] = fichesDuMode(toutes, false).length;
+    amorcerCache(m.table, toutes);
+  }
   return resultat;
 }
 
