@@ -41,3 +41,12 @@ export function ContenuCellule({
   }
   return <>{texteCellule(champ, valeur, devise)}</>;
 }
+
+/** The first cell of a list row: its selection box. */
+export function CaseSelection(p: { id: string; choisie: boolean; surCocher: (id: string) => void }) {
+  return (
+    <td class="zerpal-col-case">
+      <input type="checkbox" aria-label={`Sélectionner ${p.id}`} checked={p.choisie} onChange={() => p.surCocher(p.id)} />
+    </td>
+  );
+}

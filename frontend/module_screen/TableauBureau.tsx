@@ -8,7 +8,7 @@ import { ID_ENTETE, alignementParDefaut, dispositionResolue, type PreferencesAli
 import { champParCle } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
-import { ContenuCellule } from './Cellules';
+import { CaseSelection, ContenuCellule } from './Cellules';
 import type { SensTri } from './liste';
 
 export interface CibleAlignement {
@@ -117,14 +117,7 @@ export function TableauBureau(p: Props) {
         <tbody>
           {rangees.map((fiche) => (
             <tr key={fiche.id} class={p.selection.has(fiche.id) ? 'zerpal-ligne-choisie' : undefined}>
-              <td class="zerpal-col-case">
-                <input
-                  type="checkbox"
-                  aria-label={`Sélectionner ${fiche.id}`}
-                  checked={p.selection.has(fiche.id)}
-                  onChange={() => p.surCocher(fiche.id)}
-                />
-              </td>
+              <CaseSelection id={fiche.id} choisie={p.selection.has(fiche.id)} surCocher={p.surCocher} />
               {colonnes.map(({ cle, champ, h, uneLigne }, i) => {
                 const d = dispositionResolue(p.prefs, fiche.id, cle, h);
                 const classes = [uneLigne ? 'zerpal-une-ligne' : '', estCible(fiche.id, cle) ? 'zerpal-cible' : ''].filter(Boolean).join(' ');

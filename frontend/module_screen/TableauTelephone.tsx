@@ -4,7 +4,7 @@
 import { useMemo } from 'preact/hooks';
 import { formaterMontant } from '../documents/montants';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { ContenuCellule, texteCellule } from './Cellules';
+import { CaseSelection, ContenuCellule, texteCellule } from './Cellules';
 import { colonnesTelephone, totauxTelephone, type ColonneTelephone, type SensTri } from './liste';
 import { SuiteDeListe } from './TableauBureau';
 
@@ -79,14 +79,7 @@ export function TableauTelephone(p: Props) {
         <tbody>
           {p.visibles.slice(0, p.limite).map((fiche) => (
             <tr key={fiche.id} class={p.selection.has(fiche.id) ? 'zerpal-ligne-choisie' : undefined}>
-              <td class="zerpal-col-case">
-                <input
-                  type="checkbox"
-                  aria-label={`Sélectionner ${fiche.id}`}
-                  checked={p.selection.has(fiche.id)}
-                  onChange={() => p.surCocher(fiche.id)}
-                />
-              </td>
+              <CaseSelection id={fiche.id} choisie={p.selection.has(fiche.id)} surCocher={p.surCocher} />
               {colonnes.map((c, i) => (
                 <td
                   key={c.cle}
