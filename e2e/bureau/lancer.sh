@@ -8,4 +8,5 @@ trap 'rm -rf "$PROFIL"' EXIT
 export USERPROFILE="$PROFIL/profil" LOCALAPPDATA="$PROFIL/local" XDG_DATA_HOME="$PROFIL/local"
 export LUMIVANE_BINAIRE="$RACINE/build/lumivane"
 mkdir -p "$USERPROFILE" "$LOCALAPPDATA"
-exec xvfb-run -a -s "-screen 0 1280x900x24" node "$RACINE/e2e/bureau/bureau.mjs" "$@"
+# Not exec: the trap above must still remove the throw-away profile.
+xvfb-run -a -s "-screen 0 1280x900x24" node "$RACINE/e2e/bureau/bureau.mjs" "$@"
