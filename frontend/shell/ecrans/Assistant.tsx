@@ -3,13 +3,13 @@
 
 import { useState } from 'preact/hooks';
 import { NOM_APPLICATION } from '../../constantes';
-import { filtrerSaisiePin } from '../../security/credentials';
 import type { Structure } from '../structure';
 import {
   ecrireBrouillon, effacerBrouillon, lireBrouillon, terminerAssistant, type BrouillonAssistant,
 } from '../assistant';
 import { stockageLocal } from '../theme';
 import { SelecteurPays } from '../composants/SelecteurPays';
+import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';
 
 interface Props {
@@ -78,21 +78,7 @@ export function Assistant({ surTerminer }: Props) {
               {champ('identifiant', 'Identifiant du Propriétaire *', 'username')}
               <div class="zerpal-groupe">
                 <label class="zerpal-libelle" for="assistant-pin">Code PIN personnel (6 chiffres) *</label>
-                <input
-                  id="assistant-pin"
-                  class="zerpal-champ"
-                  type="password"
-                  inputMode="numeric"
-                  autoComplete="new-password"
-                  maxLength={6}
-                  placeholder="••••••"
-                  value={pin}
-                  onInput={(e) => {
-                    const filtre = filtrerSaisiePin(e.currentTarget.value);
-                    e.currentTarget.value = filtre;
-                    setPin(filtre);
-                  }}
-                />
+                <ChampPin id="assistant-pin" autoComplete="new-password" valeur={pin} surSaisie={setPin} />
               </div>
               <div class="zerpal-groupe">
                 <label class="zerpal-libelle" for="assistant-pays">Pays et devise (CFA / RDC hors ligne) *</label>

@@ -2,9 +2,10 @@
 
 import { useMemo, useRef, useState } from 'preact/hooks';
 import { NOM_APPLICATION } from '../../constantes';
-import { deriverEmpreinte, filtrerSaisiePin, normaliserIdentifiant } from '../../security/credentials';
+import { deriverEmpreinte, normaliserIdentifiant } from '../../security/credentials';
 import { champCompte, MOTIF_PAR_DEFAUT, texteStatutPin, verifierDeverrouillage } from '../../security/verrou';
 import type { CompteLocal } from '../contexte';
+import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';
 
 interface Props {
@@ -83,19 +84,12 @@ export function EcranPin({ comptes, motif, surDeverrouille }: Props) {
           </div>
           <div class="zerpal-groupe">
             <label class="zerpal-libelle" for="pin-code">Code PIN (6 chiffres) *</label>
-            <input
-              ref={refPin}
+            <ChampPin
               id="pin-code"
-              class="zerpal-champ"
-              type="password"
-              inputMode="numeric"
+              refChamp={refPin}
               autoComplete="current-password"
-              maxLength={6}
-              placeholder="••••••"
-              value={pin}
-              onInput={(e) => {
-                const filtre = filtrerSaisiePin(e.currentTarget.value);
-                e.currentTarget.value = filtre;
+              valeur={pin}
+              surSaisie={(filtre) => {
                 setPin(filtre);
                 setErreur('');
               }}

@@ -1,0 +1,33 @@
+// A six-digit PIN field: masked, numeric keypad on phones, anything but digits dropped as typed.
+import type { Ref } from 'preact';
+import { filtrerSaisiePin } from '../../security/credentials';
+
+interface Props {
+  id: string;
+  valeur: string;
+  surSaisie: (pin: string) => void;
+  /** "new-password" when the PIN is being chosen, "current-password" when it is asked for. */
+  autoComplete: 'new-password' | 'current-password';
+  refChamp?: Ref<HTMLInputElement>;
+}
+
+export function ChampPin(p: Props) {
+  return (
+    <input
+      ref={p.refChamp}
+      id={p.id}
+      class="zerpal-champ"
+      type="password"
+      inputMode="numeric"
+      autoComplete={p.autoComplete}
+      maxLength={6}
+      placeholder="••••••"
+      value={p.valeur}
+      onInput={(e) => {
+        const filtre = filtrerSaisiePin(e.currentTarget.value);
+        e.currentTarget.value = filtre;
+        p.surSaisie(filtre);
+      }}
+    />
+  );
+}
