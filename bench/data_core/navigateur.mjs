@@ -1,9 +1,8 @@
 // Runs the data core benchmark in Debian's Chromium (real IndexedDB and Web Crypto): builds the
 // bench page with Vite, serves it on the loopback (a secure context, so Web Crypto is there)
 // and prints the figures.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { servir } from '../commun/serveur-statique.mjs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import { chromium } from '@playwright/test';
@@ -19,18 +18,7 @@ await build({
   build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
 });
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript' };
-const serveur = createServer(async (req, res) => {
-  const chemin = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)).replace(/^([/\\])+/, '');
-  if (chemin.startsWith('..')) return res.writeHead(403).end();
-  try {
-    const contenu = await readFile(join(sortie, chemin === '' ? 'index.html' : chemin));
-    res.writeHead(200, { 'Content-Type': types[extname(chemin || 'index.html')] ?? 'application/octet-stream' }).end(contenu);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((ok) => serveur.listen(0, '127.0.0.1', ok));
+const serveur = await servir(sortie);
 const port = serveur.address().port;
 
 const navigateur = await chromium.launch({

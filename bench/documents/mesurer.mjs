@@ -4,9 +4,9 @@
 //   - the first PDF of a 200-row statement, builder loading included (goal ≤ 3 s);
 //   - the later ones (goal ≤ 1.5 s).
 // Usage: node bench/documents/mesurer.mjs <built benchmark folder> [<application dist folder>]
-import { createServer } from 'node:http';
-import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
-import { extname, join, normalize, sep } from 'node:path';
+import { servir } from '../commun/serveur-statique.mjs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { cpus, loadavg } from 'node:os';
 import { chromium } from '@playwright/test';
 
@@ -16,21 +16,7 @@ const OBJECTIF_SUIVANTS_MS = 1500;
 const LIGNES = 200;
 const REPETITIONS = 5;
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.woff': 'font/woff', '.png': 'image/png', '.json': 'application/json' };
 
-function servir(racine) {
-  const serveur = createServer((req, res) => {
-    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const fichier = normalize(join(racine, chemin === '/' ? 'index.html' : chemin));
-    if (!fichier.startsWith(normalize(racine) + sep) || !existsSync(fichier) || statSync(fichier).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
-    res.end(readFileSync(fichier));
-  });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
-}
 
 /** The builder's and the font pack's chunks, recognised by their content. */
 function morceauxConstructeur(racine) {

@@ -5,33 +5,14 @@
 // "Painted" is measured as the first task after the next animation frame that follows the DOM
 // change, so a figure includes the wait for that frame.
 // Usage: node bench/module_screen/mesurer.mjs <built application folder>
-import { createServer } from 'node:http';
-import { existsSync, readFileSync, statSync } from 'node:fs';
-import { extname, join, normalize, sep } from 'node:path';
+import { servir } from '../commun/serveur-statique.mjs';
 import { cpus, loadavg } from 'node:os';
 import { chromium } from '@playwright/test';
 
 const [dossier] = process.argv.slice(2);
 const NOMBRE = 10_000;
 const OBJECTIFS = { ouverture: 300, frappe: 50, tri: 100 };
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
-  '.woff2': 'font/woff2', '.woff': 'font/woff', '.png': 'image/png', '.ico': 'image/x-icon', '.json': 'application/json',
-};
 
-function servir(racine) {
-  const serveur = createServer((req, res) => {
-    const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const fichier = normalize(join(racine, chemin === '/' ? 'index.html' : chemin));
-    if (!fichier.startsWith(normalize(racine) + sep) || !existsSync(fichier) || statSync(fichier).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
-    res.end(readFileSync(fichier));
-  });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
-}
 
 /** Writes n varied contracts straight into the module table, in one transaction. */
 async function ecrireContrats(page, n) {
