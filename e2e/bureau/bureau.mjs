@@ -93,6 +93,20 @@ export const SCENARIOS = {
     });
   },
 
+  async 'la fenêtre ne quitte jamais l\'application : navigation et nouvelles fenêtres refusées'(pilote) {
+    await avecSession(pilote, async (s) => {
+      const r = await s.executerAsync(`
+        const ouverte = window.open('https://example.com/', '_blank');
+        location.href = 'https://example.com/autre';
+        await new Promise((ok) => setTimeout(ok, 800));
+        return { adresse: location.href, ouverte: ouverte === null, pont: typeof window.__ZERPAL_HOTE__?.invoquer };`);
+      verifier(r.ok, r.e);
+      verifier(r.v.adresse === 'lumivane://app/index.html', `adresse : ${r.v.adresse}`);
+      verifier(r.v.ouverte, 'une nouvelle fenêtre a été ouverte');
+      verifier(r.v.pont === 'function', 'pont absent');
+    });
+  },
+
   async 'une valeur IndexedDB survit à la fermeture du programme'(pilote) {
     const valeur = `v-${Date.now()}`;
     const ecrire = `return await new Promise((ok, ko) => {

@@ -126,8 +126,20 @@ gboolean livrerReponse(gpointer donnees) {
     return G_SOURCE_REMOVE;
 }
 
+// Only the application's own page may call host commands: a page of any other origin that ended
+// up in the view must not be able to write files or open links.
+bool pageDeLApplication(WebKitWebView* vue) {
+    const gchar* uri = webkit_web_view_get_uri(vue);
+    const std::string prefixe = std::string(identite::ORIGINE_APPLICATION) + "/";
+    return uri != nullptr && std::string_view(uri).substr(0, prefixe.size()) == prefixe;
+}
+
 gboolean messageRecu(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reponse, gpointer donnees) {
     auto* etat = static_cast<EtatShell*>(donnees);
+    if (!pageDeLApplication(etat->vue)) {
+        webkit_script_message_reply_return_error_message(reponse, "Commande refusée : page hors de l'application");
+        return TRUE;
+    }
     std::string commande;
     nlohmann::json args = nlohmann::json::object();
     if (jsc_value_is_string(message)) {
@@ -197,6 +209,28 @@ void poserIcones(GtkWindow* fenetre) {
     }
 }
 
+// The view never leaves the application: navigations to other addresses and new windows are
+// refused (external links go through the `ouvrir_url_externe` command). Frames the page builds
+// itself (about:blank for printing, blob: and data: addresses) stay allowed.
+gboolean deciderNavigation(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view adresse = uri ? uri : "";
+    const std::string origine = std::string(identite::ORIGINE_APPLICATION) + "/";
+    for (std::string_view permise : {std::string_view(origine), std::string_view("about:"), std::string_view("blob:"),
+                                     std::string_view("data:")}) {
+        if (adresse.substr(0, permise.size()) == permise) return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
 WebKitWebView* vuePourAutomatisation(WebKitAutomationSession*, gpointer donnees) {
     return static_cast<EtatShell*>(donnees)->vue;
 }
@@ -235,14 +269,17 @@ std::optional<std::string> executerShell(const ContexteShell& contexte) {
     RefG<WebKitUserContentManager> contenu(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(contenu.get(), "lumivane", nullptr);
     g_signal_connect(contenu.get(), "script-message-with-reply-received::lumivane", G_CALLBACK(messageRecu), &etat);
+    const std::string motifApplication = std::string(identite::ORIGINE_APPLICATION) + "/*";
+    const gchar* const pagesDuPont[] = {motifApplication.c_str(), nullptr};
     WebKitUserScript* script = webkit_user_script_new(SCRIPT_PONT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pagesDuPont, nullptr);
     webkit_user_content_manager_add_script(contenu.get(), script);
     webkit_user_script_unref(script);
 
     etat.vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexteWeb.get(), "user-content-manager",
                                             contenu.get(), "is-controlled-by-automation", contexte.automatisation ? TRUE : FALSE,
                                             nullptr));
+    g_signal_connect(etat.vue, "decide-policy", G_CALLBACK(deciderNavigation), nullptr);
     WebKitSettings* reglages = webkit_web_view_get_settings(etat.vue);
     webkit_settings_set_enable_developer_extras(reglages, FALSE);
     webkit_settings_set_javascript_can_access_clipboard(reglages, TRUE);
