@@ -2,6 +2,9 @@ import { defineConfig } from '@playwright/test';
 
 // Browser suites run against the built dist/ served by `vite preview`; Debian's Chromium, never a
 // downloaded browser. The flags keep Chromium from reaching for the network this machine lacks.
+// PORT_E2E lets two checkouts on one machine run their browser suites side by side.
+const port = Number(process.env.PORT_E2E ?? 4173);
+
 export default defineConfig({
   testDir: 'e2e',
   testMatch: /.*\.spec\.ts$/,
@@ -10,7 +13,7 @@ export default defineConfig({
   retries: 0,
   reporter: [['list']],
   use: {
-    baseURL: 'http://127.0.0.1:4173',
+    baseURL: `http://127.0.0.1:${port}`,
     locale: 'fr-FR',
     launchOptions: {
       executablePath: '/usr/bin/chromium',
@@ -21,8 +24,8 @@ export default defineConfig({
     },
   },
   webServer: {
-    command: 'npx vite preview --config vite.config.ts --host 127.0.0.1 --port 4173 --strictPort',
-    url: 'http://127.0.0.1:4173/index.html',
+    command: `npx vite preview --config vite.config.ts --host 127.0.0.1 --port ${port} --strictPort`,
+    url: `http://127.0.0.1:${port}/index.html`,
     reuseExistingServer: !process.env.CI,
     timeout: 60_000,
   },
