@@ -102,3 +102,27 @@ describe('most recent entries', () => {
     expect(recentes[79].details).toBe('n=20');
   });
 });
+
+describe('a clock set back', () => {
+  // The failure: the chain followed the instants, so after the user corrected a clock that ran
+  // ahead, every later check reported tampering for ever, and new entries chained to the
+  // entry with the latest instant instead of the last one appended.
+  it('is no anomaly: the chain, the next append and the recent list follow the append order', async () => {
+    await remplir(3);
+    vi.setSystemTime(new Date('2026-11-30T08:00:00.000Z'));
+    const apres = await remplir(2);
+    expect(await verifierJournal()).toEqual({ intact: true, total: 5 });
+    expect((await lireJournal()).map((e) => e.details)).toEqual(['n=0', 'n=1', 'n=2', 'n=0', 'n=1']);
+    const suivante = await ajouterJournal('patron', 'MODIFICATION', 't', 'n=9');
+    expect(suivante.hash_precedent).toBe(apres[1].hash_courant);
+    expect((await lireJournalRecent(2)).map((e) => e.details)).toEqual(['n=9', 'n=1']);
+    expect(await verifierJournal()).toEqual({ intact: true, total: 6 });
+  });
+
+  it('still reports two entries put in another order by their ranks', async () => {
+    const entrees = await remplir(4);
+    await remplacer({ ...entrees[1], rang_ajout: entrees[2].rang_ajout });
+    await remplacer({ ...entrees[2], rang_ajout: entrees[1].rang_ajout });
+    expect(await verifierJournal()).toEqual({ intact: false, total: 4, anomalieIndex: 1 });
+  });
+});

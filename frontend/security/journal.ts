@@ -6,7 +6,6 @@ import { dansTransaction, obtenirBase, type TransactionEcriture } from '../store
 import { TABLE_JOURNAL } from '../store/schema';
 import { nouvelUuid } from './uuid';
 import {
-  comparerOrdreChaine,
   construireEntree,
   NB_ENTREES_RECENTES,
   trierOrdreChaine,
@@ -22,14 +21,10 @@ export const UTILISATEUR_PROPRIETAIRE = 'proprietaire';
 /** `utilisateur` of a change pulled from a secondary device that names nobody. */
 export const UTILISATEUR_COLLAB_WIFI = 'collab_wifi';
 
-/** The last entry in chain order, read inside the transaction that will append after it. */
+/** The last entry in chain order (highest append rank), read inside the transaction that will append after it. */
 async function derniereEntree(tx: TransactionEcriture): Promise<EntreeJournal | undefined> {
-  const index = tx.objectStore(TABLE_JOURNAL).index('horodatage');
-  const curseur = await index.openCursor(null, 'prev');
-  if (!curseur) return undefined;
-  // Entries of the same millisecond come back in key order, not append order: take the highest rank.
-  const memeInstant = (await index.getAll(IDBKeyRange.only(curseur.key))) as EntreeJournal[];
-  return memeInstant.sort(comparerOrdreChaine).at(-1);
+  const curseur = await tx.objectStore(TABLE_JOURNAL).index('rang_ajout').openCursor(null, 'prev');
+  return curseur ? (curseur.value as EntreeJournal) : undefined;
 }
 
 /**
@@ -75,20 +70,17 @@ export async function verifierJournal(): Promise<ResultatVerification> {
 }
 
 /**
- * The most recent entries, newest first (the journal screen shows 80). Walks the time index
- * backwards instead of loading a journal that is never pruned.
+ * The most recent entries, newest first (the journal screen shows 80): the last appended,
+ * whatever their instants say. Walks the rank index backwards instead of loading a journal
+ * that is never pruned.
  */
 export async function lireJournalRecent(nombre: number = NB_ENTREES_RECENTES): Promise<EntreeJournal[]> {
   const db = await obtenirBase();
   const lues: EntreeJournal[] = [];
-  let curseur = await db.transaction(TABLE_JOURNAL).store.index('horodatage').openCursor(null, 'prev');
-  while (curseur) {
-    const entree = curseur.value as EntreeJournal;
-    // Past the wanted number, keep reading only the entries of the same instant as the last
-    // one kept: among those, the append rank decides which are the most recent.
-    if (lues.length >= nombre && entree.horodatage !== lues[lues.length - 1].horodatage) break;
-    lues.push(entree);
+  let curseur = await db.transaction(TABLE_JOURNAL).store.index('rang_ajout').openCursor(null, 'prev');
+  while (curseur && lues.length < nombre) {
+    lues.push(curseur.value as EntreeJournal);
     curseur = await curseur.continue();
   }
-  return lues.sort((a, b) => comparerOrdreChaine(b, a)).slice(0, nombre);
+  return lues;
 }

@@ -21,9 +21,11 @@ export interface EntreeJournal {
   hash_precedent: string;
   hash_courant: string;
   /**
-   * Append position: the previous entry's rank plus one. Only used to order entries that
-   * share the same `horodatage` (several appends within one millisecond), where the time
-   * alone cannot tell which came first. Not part of the digest.
+   * Append position: the previous entry's rank plus one. The chain follows it, not the time:
+   * appends within one millisecond keep their order, and a clock set back by the user leaves
+   * later entries with earlier instants without breaking anything. Not part of the digest,
+   * yet changing it still shows: the entries then follow in another order and no longer
+   * name each other's digests.
    */
   rang_ajout: number;
 }
@@ -50,10 +52,14 @@ function rang(e: Partial<EntreeJournal>): number {
   return typeof e.rang_ajout === 'number' && Number.isFinite(e.rang_ajout) ? e.rang_ajout : 0;
 }
 
-/** Chain order: ascending `horodatage`, then append order among equal instants. */
+/**
+ * Chain order: the append rank; the instant only separates entries without a rank (none are
+ * written without one, but a damaged entry must still find a place).
+ */
 export function comparerOrdreChaine(a: EntreeJournal, b: EntreeJournal): number {
+  if (rang(a) !== rang(b)) return rang(a) - rang(b);
   if (a.horodatage !== b.horodatage) return a.horodatage < b.horodatage ? -1 : 1;
-  return rang(a) - rang(b);
+  return 0;
 }
 
 /** The entries sorted in chain order (a new list). */

@@ -3,19 +3,19 @@
 
 import { openDB, type IDBPDatabase, type IDBPTransaction } from 'idb';
 import { NOM_BASE_DONNEES } from '../constantes';
-import { creerSchema, VERSION_BASE } from './schema';
+import { mettreANiveau, VERSION_BASE } from './schema';
 
 let connexion: Promise<IDBPDatabase> | null = null;
 
 /**
- * Opens the database (creating its tables the first time) and keeps the connection for the
+ * Opens the database (creating its tables the first time, migrating an older one) and keeps the connection for the
  * life of the page; later calls get the same connection. A failed opening is not kept, so a
  * later call tries again.
  */
 export function ouvrirBase(): Promise<IDBPDatabase> {
   if (!connexion) {
     const ouverture = openDB(NOM_BASE_DONNEES, VERSION_BASE, {
-      upgrade: (db) => creerSchema(db),
+      upgrade: (db, ancienne, _nouvelle, tx) => mettreANiveau(db, ancienne, tx),
       // Another page deleting the database: let it, and reopen on the next request.
       blocking: () => {
         void ouverture.then((db) => db.close());

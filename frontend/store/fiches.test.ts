@@ -15,7 +15,7 @@ import {
 import type { Fiche } from '../modules/types';
 import { ecrireMeta, lireMeta } from './tables';
 import { appliquerTombstones, fusionnerTombstones, lireTombstones } from './tombstonesBase';
-import { CLE_TOMBSTONES } from './schema';
+import { CLE_TOMBSTONES, VERSION_BASE } from './schema';
 
 const T = 'prestations_mariages';
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -267,10 +267,10 @@ describe('records written as received', () => {
 });
 
 describe('database name and tables', () => {
-  it('opens zerpal_com_zerpal_lumivane at version 1 with every table', async () => {
+  it('opens zerpal_com_zerpal_lumivane at the current schema version with every table', async () => {
     const db = await obtenirBase();
     expect(db.name).toBe('zerpal_com_zerpal_lumivane');
-    expect(db.version).toBe(1);
+    expect(db.version).toBe(VERSION_BASE);
     expect([...db.objectStoreNames].sort()).toEqual(
       [
         'caisse_photographe',

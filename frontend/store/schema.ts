@@ -1,12 +1,13 @@
-// The schema of the local database: one version, no migration path. Every table is listed
-// here with its key and secondary indexes; only the journal's `horodatage` index is read
-// through, the others are declared for the record.
+// The schema of the local database. Every table is listed here with its key and secondary
+// indexes; only the journal's `rang_ajout` and `horodatage` indexes are read through, the
+// others are declared for the record. A database made by an earlier version is brought up to
+// date by the migrations below, keyed by the version it was left at.
 
-import type { IDBPDatabase } from 'idb';
+import type { IDBPDatabase, IDBPTransaction } from 'idb';
 import { MODULES } from '../modules/registre';
 import type { DefinitionModule } from '../modules/types';
 
-export const VERSION_BASE = 1;
+export const VERSION_BASE = 2;
 
 export const TABLE_COMPTES = 'comptes';
 export const TABLE_PARAMETRES = 'parametres';
@@ -39,17 +40,45 @@ export function indexModule(module: DefinitionModule): string[] {
 export const TABLES: readonly DefinitionTable[] = [
   { nom: TABLE_COMPTES, cle: 'id', index: ['identifiant', 'role', 'actif'] },
   { nom: TABLE_PARAMETRES, cle: 'cle', index: [] },
-  { nom: TABLE_JOURNAL, cle: 'id', index: ['horodatage', 'action', 'cible'] },
+  { nom: TABLE_JOURNAL, cle: 'id', index: ['horodatage', 'action', 'cible', 'rang_ajout'] },
   { nom: TABLE_META, cle: 'cle', index: [] },
   { nom: TABLE_FORMATION, cle: 'id', index: ['apprenant_id', 'module_id', 'etat'] },
   ...MODULES.map((m) => ({ nom: m.table, cle: 'id', index: indexModule(m) })),
 ];
 
-/** Creates every table and index; run once, when the database is first created. */
-export function creerSchema(db: IDBPDatabase): void {
+type TransactionMiseANiveau = IDBPTransaction<unknown, string[], 'versionchange'>;
+
+/** Indexes that later versions added to a table of the first version. */
+const INDEX_ULTERIEURS: Readonly<Record<string, readonly string[]>> = { [TABLE_JOURNAL]: ['rang_ajout'] };
+
+/** The tables and indexes of the first version, as it created them. */
+function creerVersion1(db: IDBPDatabase): void {
   for (const table of TABLES) {
     if (db.objectStoreNames.contains(table.nom)) continue;
     const store = db.createObjectStore(table.nom, { keyPath: table.cle });
-    for (const nom of table.index) store.createIndex(nom, nom);
+    const ulterieurs = INDEX_ULTERIEURS[table.nom] ?? [];
+    for (const nom of table.index) if (!ulterieurs.includes(nom)) store.createIndex(nom, nom);
+  }
+}
+
+/**
+ * Each step takes a database left at version `n` to version `n + 1`. Steps only add: a
+ * migration never drops a table or rewrites a record, so a user's data is never at risk.
+ */
+export const MIGRATIONS: Readonly<Record<number, (db: IDBPDatabase, tx: TransactionMiseANiveau) => void>> = {
+  0: (db) => creerVersion1(db),
+  // The journal's chain follows the append rank: appending and the recent list read it.
+  1: (_db, tx) => {
+    const journal = tx.objectStore(TABLE_JOURNAL);
+    if (!journal.indexNames.contains('rang_ajout')) journal.createIndex('rang_ajout', 'rang_ajout');
+  },
+};
+
+/** Brings a database from `ancienne` (0 when it is being created) up to `VERSION_BASE`. */
+export function mettreANiveau(db: IDBPDatabase, ancienne: number, tx: TransactionMiseANiveau): void {
+  for (let v = ancienne; v < VERSION_BASE; v++) {
+    const etape = MIGRATIONS[v];
+    if (!etape) throw new Error(`Migration de la base impossible depuis la version ${v}`);
+    etape(db, tx);
   }
 }

@@ -1,16 +1,30 @@
 // Plain access to the tables that are not module tables: accounts, settings, `meta` entries
 // (tombstones, invitations), training progress. Module records go through `fiches.ts`.
 
-import { obtenirBase } from './base';
+import { ajouterJournal } from '../security/journal';
+import { dansTransaction, obtenirBase } from './base';
 import {
   CLE_INVITATIONS,
   CLE_STRUCTURE,
   TABLE_COMPTES,
   TABLE_FORMATION,
+  TABLE_JOURNAL,
   TABLE_META,
   TABLE_PARAMETRES,
 } from './schema';
 import type { Compte } from '../security/credentials';
+import type { EntreeJournalDemandee } from './fiches';
+
+/**
+ * The tables written here entry by entry. The journal is not one of them: it is only ever
+ * appended to through its chain, and module records go through the record store.
+ */
+export const TABLES_LIBRES = [TABLE_COMPTES, TABLE_PARAMETRES, TABLE_META, TABLE_FORMATION] as const;
+export type TableLibre = (typeof TABLES_LIBRES)[number];
+
+function verifierTableLibre(table: string): void {
+  if (!(TABLES_LIBRES as readonly string[]).includes(table)) throw new Error(`Écriture directe interdite dans la table ${table}`);
+}
 
 /** Every entry of a table, unordered. */
 export async function lireTout<T = unknown>(table: string): Promise<T[]> {
@@ -25,13 +39,15 @@ export async function lireEntree<T = unknown>(table: string, cle: IDBValidKey): 
 }
 
 /** Writes (creates or replaces) one entry; its key is inside it. */
-export async function ecrireEntree(table: string, entree: object): Promise<void> {
+export async function ecrireEntree(table: TableLibre, entree: object): Promise<void> {
+  verifierTableLibre(table);
   const db = await obtenirBase();
   await db.put(table, entree);
 }
 
 /** Removes the entry with that key (nothing happens when there is none). */
-export async function supprimerEntree(table: string, cle: IDBValidKey): Promise<void> {
+export async function supprimerEntree(table: TableLibre, cle: IDBValidKey): Promise<void> {
+  verifierTableLibre(table);
   const db = await obtenirBase();
   await db.delete(table, cle);
 }
@@ -68,9 +84,15 @@ export function lireInvitations<T = unknown>(): Promise<T[]> {
   return lireListeMeta<T>(CLE_INVITATIONS);
 }
 
-/** Replaces the stored invitation list. */
-export function ecrireInvitations(invitations: readonly unknown[]): Promise<void> {
-  return ecrireMeta(CLE_INVITATIONS, [...invitations]);
+/**
+ * Replaces the stored invitation list; with `journal`, its entry is appended in the same
+ * transaction, so the list and its trace are written together or not at all.
+ */
+export function ecrireInvitations(invitations: readonly unknown[], journal?: EntreeJournalDemandee): Promise<void> {
+  return dansTransaction([TABLE_META, TABLE_JOURNAL], async (tx) => {
+    await tx.objectStore(TABLE_META).put({ cle: CLE_INVITATIONS, valeur: [...invitations] });
+    if (journal) await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
+  });
 }
 
 /** The `valeur` of a `parametres` entry, or undefined. */
