@@ -38,6 +38,32 @@ describe('CSV writing', () => {
   });
 });
 
+describe('text a spreadsheet would run as a formula', () => {
+  // The failure: a note typed as "=HYPERLINK(...)" on a team device was exported as it stands
+  // and ran as a formula when the owner opened the file in a spreadsheet.
+  const valeurs = ['=1+1', '+242 06 123 45 67', '-x', '@SOMME(A1)', '\t=1', '\r=1', "'=déjà", "''+deux", "'simple", 'Sainte-Anne', ''];
+  const contact = (texte: string): ValeursFiche => ({ ...m('module4').exemples[0], nom_complet: texte, observations: texte });
+
+  it.each(valeurs)('%j is exported behind one apostrophe only when it would run, and read back unchanged', (texte) => {
+    const csv = ecrireCsv(m('module4'), [contact(texte)]);
+    const cellule = decouperCellules(decouperLignes(csv.slice(1))[1], ';')[1];
+    const dangereux = /^'*[=+\-@\t\r]/.test(texte);
+    expect(cellule.startsWith("'")).toBe(dangereux || texte.startsWith("'"));
+    if (dangereux) expect(cellule).toBe(`'${texte}`);
+    const relu = lireCsv(m('module4'), csv);
+    // Cells are read trimmed; the apostrophe keeps a leading tab or carriage return inside.
+    expect(relu.ok && relu.lignes[0].observations).toBe(dangereux ? texte : texte.trim());
+  });
+
+  it('leaves numbers alone, negative ones included', () => {
+    const source = exemples('module5').map((e) => ({ ...e, montant: -5000 }));
+    const csv = ecrireCsv(m('module5'), source);
+    expect(csv).not.toContain("'-");
+    const relu = lireCsv(m('module5'), csv);
+    expect(relu.ok && relu.lignes.map((l) => l.montant)).toEqual(source.map(() => -5000));
+  });
+});
+
 describe('CSV reading', () => {
   beforeEach(() => {
     vi.useFakeTimers();

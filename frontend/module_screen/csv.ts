@@ -16,10 +16,36 @@ export function celluleCsv(texte: string): string {
   return /[;"\r\n]/.test(texte) ? `"${texte.replace(/"/g, '""')}"` : texte;
 }
 
-/** The whole file: BOM, the labels, one line per record, CRLF between lines and none at the end. */
+/**
+ * Text a spreadsheet would take for a formula: it begins with "=", "+", "-", "@", a tab or a
+ * carriage return, possibly behind apostrophes already typed by the user.
+ */
+const DEBUT_FORMULE = /^'*[=+\-@\t\r]/;
+
+/**
+ * A text value as exported: one apostrophe in front of what a spreadsheet would run as a
+ * formula (a value typed on a team device must never run on the owner's computer).
+ */
+export function neutraliserFormule(texte: string): string {
+  return DEBUT_FORMULE.test(texte) ? `'${texte}` : texte;
+}
+
+/** The import's reverse: exactly the apostrophe the export added, so a round trip keeps the value. */
+export function retablirFormule(texte: string): string {
+  return texte.startsWith("'") && DEBUT_FORMULE.test(texte.slice(1)) ? texte.slice(1) : texte;
+}
+
+/** The whole file: BOM, the labels, one line per record, CRLF between lines and none at the end. Numbers are written as they are. */
 export function ecrireCsv(module: DefinitionModule, fiches: readonly ValeursFiche[]): string {
   const lignes = [module.champs.map((c) => celluleCsv(c.libelle))];
-  for (const f of fiches) lignes.push(module.champs.map((c) => celluleCsv(enTexte(f[c.cle]))));
+  for (const f of fiches) {
+    lignes.push(
+      module.champs.map((c) => {
+        const valeur = f[c.cle];
+        return celluleCsv(typeof valeur === 'number' ? enTexte(valeur) : neutraliserFormule(enTexte(valeur)));
+      }),
+    );
+  }
   return BOM + lignes.map((l) => l.join(';')).join('\r\n');
 }
 
@@ -104,7 +130,8 @@ export function lireCsv(module: DefinitionModule, texteBrut: string): LectureCsv
     const valeurs: ValeursFiche = { est_exemple: false };
     correspondances.forEach((champ, i) => {
       if (!champ || i >= cellules.length) return;
-      valeurs[champ.cle] = champ.type === 'entier' || champ.type === 'montant' ? nombreCsv(cellules[i]) : cellules[i];
+      valeurs[champ.cle] =
+        champ.type === 'entier' || champ.type === 'montant' ? nombreCsv(cellules[i]) : retablirFormule(cellules[i]);
     });
     for (const champ of module.champs) {
       if (champ.type === 'calcule' || !champ.auto) continue;
