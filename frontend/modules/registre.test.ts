@@ -10,6 +10,7 @@ import {
   referenceFiche,
   valeursParDefaut,
 } from './registre';
+import { trierFiches } from '../module_screen/liste';
 import { numeroAutomatique } from './formules';
 import type { DefinitionModule } from './types';
 
@@ -160,23 +161,22 @@ describe('indicators over the example records only', () => {
 });
 
 describe('example records in their default sorts', () => {
+  // Sorted by the list's own sort, with the module's default column and direction, from the
+  // examples in load order: a wrong kind of sort for the column (text instead of date, plain
+  // instead of French collation) changes these orders.
+  const enOrdreParDefaut = (m: DefinitionModule) =>
+    trierFiches(m, m.exemples.map((e, i) => ({ ...e, id: `ex-${m.id}-${i + 1}` })), m.triDefaut.colonne, m.triDefaut.sens);
+
   it('module1 by event date descending', () => {
     const m = module('module1');
-    const cleDate = (t: unknown) => String(t).split('/').reverse().join('');
-    const ordre = m.exemples
-      .map((e, i) => ({ id: `ex-module1-${i + 1}`, d: cleDate(e.date_evenement) }))
-      .sort((a, b) => b.d.localeCompare(a.d))
-      .map((e) => e.id);
-    expect(ordre).toEqual(['ex-module1-1', 'ex-module1-2', 'ex-module1-3']);
+    expect(m.triDefaut).toEqual({ colonne: 'date_evenement', sens: 'desc' });
+    expect(enOrdreParDefaut(m).map((f) => f.id)).toEqual(['ex-module1-1', 'ex-module1-2', 'ex-module1-3']);
   });
 
   it('module4 by name ascending in French collation: couple, laboratory, assistant', () => {
     const m = module('module4');
-    const collateur = new Intl.Collator('fr', { sensitivity: 'base' });
-    const ordre = [...m.exemples]
-      .sort((a, b) => collateur.compare(String(a.nom_complet), String(b.nom_complet)))
-      .map((e) => e.role_contact);
-    expect(ordre).toEqual([
+    expect(m.triDefaut).toEqual({ colonne: 'nom_complet', sens: 'asc' });
+    expect(enOrdreParDefaut(m).map((f) => f.role_contact)).toEqual([
       'Couple mariés / Famille cliente',
       'Labo impression & reliure albums',
       'Assistant photographe & lumière',
