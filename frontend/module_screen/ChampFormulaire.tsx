@@ -7,7 +7,7 @@ import type { DefinitionChamp } from '../modules/types';
 import { enTexte } from '../modules/valeurs';
 import type { ColonneMobile, PlaceChamp } from './agencement';
 import { estChampTelephone, indiceChamp, infobulleChamp, libelleCourt, placeholderChamp } from './libelles';
-import { chiffresBruts, convertirChiffres, grouperChiffres } from './saisie';
+import { chiffresBruts, convertirChiffres, grouperChiffres, positionSansGroupes } from './saisie';
 import { SaisieDate } from './SaisieDate';
 
 interface Props {
@@ -18,6 +18,18 @@ interface Props {
   place: PlaceChamp | undefined;
   colonneMobile: ColonneMobile;
   surChangement: (cle: string, valeur: unknown) => void;
+}
+
+/** Puts `texte` in the box in place of its grouped form, keeping what was selected. */
+function remplacerEnGardantSelection(boite: HTMLInputElement, texte: string): void {
+  const groupe = boite.value;
+  if (groupe === texte) return;
+  const debut = boite.selectionStart ?? groupe.length;
+  const fin = boite.selectionEnd ?? groupe.length;
+  const tout = groupe !== '' && debut === 0 && fin === groupe.length;
+  boite.value = texte;
+  if (tout) boite.setSelectionRange(0, texte.length);
+  else boite.setSelectionRange(positionSansGroupes(groupe, debut), positionSansGroupes(groupe, fin));
 }
 
 export function ChampFormulaire({ champ, valeur, erreur, devise, place, colonneMobile, surChangement }: Props) {
@@ -94,9 +106,21 @@ export function ChampFormulaire({ champ, valeur, erreur, devise, place, colonneM
           autoComplete="off"
           placeholder={placeholder}
           value={affiche}
-          onFocus={() => {
-            setBrut('');
-            setFocus(true);
+          onFocus={(e) => {
+            // The box swaps its grouped text for plain digits once the engine has finished
+            // focusing it: Tab, a click or a script's select() set the selection only then, and
+            // a swap left to the next render would cancel it, so that digits typed next landed
+            // after the old ones ("42 000" + 50000 → 4 200 050 000). Done here, by hand, a
+            // whole selection stays whole and a caret stays at its digit; the render that
+            // follows finds the digits already there and leaves the box alone.
+            const boite = e.currentTarget;
+            const chiffres = chiffresBruts(valeur);
+            queueMicrotask(() => {
+              if (boite.ownerDocument.activeElement !== boite) return;
+              remplacerEnGardantSelection(boite, chiffres);
+              setBrut('');
+              setFocus(true);
+            });
           }}
           onBlur={() => setFocus(false)}
           onInput={(e) => {

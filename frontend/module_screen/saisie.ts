@@ -32,3 +32,11 @@ export function chiffresBruts(valeur: unknown): string {
   if (valeur === '' || valeur === undefined || valeur === null) return '';
   return String(valeur);
 }
+
+/**
+ * Where a caret at `position` of the grouped text falls in the plain digits: the grouping
+ * spaces before it are left out ("42 000" at 3 → 2, at 6 → 5).
+ */
+export function positionSansGroupes(groupe: string, position: number): number {
+  return groupe.slice(0, Math.max(0, position)).replace(/[ \u00a0\u202f]/g, '').length;
+}
