@@ -16,6 +16,7 @@ import type { Fiche } from '../modules/types';
 import { ecrireMeta, lireMeta } from './tables';
 import { appliquerTombstones, fusionnerTombstones, lireTombstones } from './tombstonesBase';
 import { CLE_TOMBSTONES } from './schema';
+import { tamponnerEnveloppe } from './enveloppe';
 
 const T = 'prestations_mariages';
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -234,6 +235,50 @@ describe('examples', () => {
     // Loading again skips the edited example and recreates the 14 others.
     expect(await chargerExemples('patron')).toBe(14);
     expect(await lireFiche(T, 'ex-module1-2')).toMatchObject({ statut: 'Album & Clé USB livrés', version_enregistrement: 2 });
+  });
+});
+
+describe('clearing examples while a record is saved', () => {
+  // The failure: clearing read the examples in one transaction and deleted them in another, so
+  // an example saved as an ordinary record in between was deleted all the same.
+  it('keeps an example turned ordinary by a save queued during the clearing', async () => {
+    await chargerExemples('patron');
+    const effacement = effacerExemples('patron');
+    const sauvegarde = enregistrerFiche(T, { id: 'ex-module1-2', est_exemple: false, statut: 'Album & Clé USB livrés' }, 'patron');
+    const [nb] = await Promise.all([effacement, sauvegarde]);
+    expect(await lireFiche(T, 'ex-module1-2')).toMatchObject({ est_exemple: false, statut: 'Album & Clé USB livrés' });
+    expect(nb).toBe(15);
+    expect((await listerFiches(T)).map((f) => f.id)).toEqual(['ex-module1-2']);
+  });
+
+  it('writes nothing when its journal entry fails: every example stays', async () => {
+    await chargerExemples('patron');
+    const existant = (await lireJournal())[0].id;
+    vi.spyOn(crypto, 'randomUUID').mockReturnValue(existant as ReturnType<typeof crypto.randomUUID>);
+    await expect(effacerExemples('patron')).rejects.toMatchObject({ name: 'ConstraintError' });
+    vi.restoreAllMocks();
+    expect(Object.values(await compterFichesParTable())).toEqual([3, 3, 3, 3, 3]);
+  });
+});
+
+describe('the envelope stamp', () => {
+  it('stamps every envelope field over the values, whatever the values carried', () => {
+    const f = tamponnerEnveloppe(
+      { id: 'x', op_uuid: 'vieux', version_enregistrement: 40, cree_le: 'a', modifie_le: 'b', est_exemple: true, est_formation: true, nom: 'N' },
+      { id: 'r1', opUuid: 'op-1', versionPrecedente: 2, creeLe: '2026-01-01T00:00:00.000Z', maintenant: '2026-12-01T00:00:00.000Z', estExemple: false, formation: false },
+    );
+    expect(f).toEqual({
+      id: 'r1',
+      op_uuid: 'op-1',
+      version_enregistrement: 3,
+      cree_le: '2026-01-01T00:00:00.000Z',
+      modifie_le: '2026-12-01T00:00:00.000Z',
+      est_exemple: false,
+      est_formation: false,
+      nom: 'N',
+    });
+    const nouvelle = tamponnerEnveloppe({}, { id: 'r2', opUuid: 'op-2', versionPrecedente: 0, creeLe: '', maintenant: '2026-12-01T00:00:00.000Z', estExemple: true, formation: true });
+    expect(nouvelle).toMatchObject({ version_enregistrement: 1, cree_le: '2026-12-01T00:00:00.000Z', est_exemple: true, est_formation: true });
   });
 });
 
