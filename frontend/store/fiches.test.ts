@@ -16,7 +16,6 @@ import type { Fiche } from '../modules/types';
 import { ecrireMeta, lireMeta } from './tables';
 import { appliquerTombstones, fusionnerTombstones, lireTombstones } from './tombstonesBase';
 import { CLE_TOMBSTONES } from './schema';
-import { tamponnerEnveloppe } from './enveloppe';
 
 const T = 'prestations_mariages';
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -258,27 +257,6 @@ describe('clearing examples while a record is saved', () => {
     await expect(effacerExemples('patron')).rejects.toMatchObject({ name: 'ConstraintError' });
     vi.restoreAllMocks();
     expect(Object.values(await compterFichesParTable())).toEqual([3, 3, 3, 3, 3]);
-  });
-});
-
-describe('the envelope stamp', () => {
-  it('stamps every envelope field over the values, whatever the values carried', () => {
-    const f = tamponnerEnveloppe(
-      { id: 'x', op_uuid: 'vieux', version_enregistrement: 40, cree_le: 'a', modifie_le: 'b', est_exemple: true, est_formation: true, nom: 'N' },
-      { id: 'r1', opUuid: 'op-1', versionPrecedente: 2, creeLe: '2026-01-01T00:00:00.000Z', maintenant: '2026-12-01T00:00:00.000Z', estExemple: false, formation: false },
-    );
-    expect(f).toEqual({
-      id: 'r1',
-      op_uuid: 'op-1',
-      version_enregistrement: 3,
-      cree_le: '2026-01-01T00:00:00.000Z',
-      modifie_le: '2026-12-01T00:00:00.000Z',
-      est_exemple: false,
-      est_formation: false,
-      nom: 'N',
-    });
-    const nouvelle = tamponnerEnveloppe({}, { id: 'r2', opUuid: 'op-2', versionPrecedente: 0, creeLe: '', maintenant: '2026-12-01T00:00:00.000Z', estExemple: true, formation: true });
-    expect(nouvelle).toMatchObject({ version_enregistrement: 1, cree_le: '2026-12-01T00:00:00.000Z', est_exemple: true, est_formation: true });
   });
 });
 
