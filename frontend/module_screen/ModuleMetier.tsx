@@ -310,13 +310,17 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   );
 
   // ---------- rendering ----------
+  // A document action reports through the context of the visit it started in.
+  const visiteDuRendu = visite.current;
   const contexte: ContexteDocuments = {
     module,
     structure: p.structure,
     devise,
     telephone: p.telephone,
     alignements: alignement.prefs,
-    afficherMessage: afficher,
+    afficherMessage: (texte, genre = 'info') => {
+      if (visiteDuRendu === visite.current) afficher(texte, genre);
+    },
     intercepterRetour: (fermer) => {
       fermeturesDocuments.current.add(fermer);
       return () => fermeturesDocuments.current.delete(fermer);
