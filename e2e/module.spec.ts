@@ -106,6 +106,7 @@ test('the draft survives "Abandonner"; the unsaved-changes dialog keeps or saves
   await page.getByRole('button', { name: 'Annuler', exact: true }).click();
   const dialogue = page.getByTestId('modal-protection-saisie');
   await expect(dialogue).toContainText('Modifications non enregistrées');
+  await expect(dialogue.getByRole('button')).toHaveText(['Continuer la saisie', 'Abandonner', 'Enregistrer']);
   await page.getByTestId('btn-continuer-saisie').click();
   await expect(dialogue).toHaveCount(0);
   await expect(page.getByTestId('champ-libelle_operation')).toHaveValue('Location softbox octogonale');
@@ -122,6 +123,7 @@ test('the draft survives "Abandonner"; the unsaved-changes dialog keeps or saves
   await page.getByTestId('champ-montant').fill('15000');
   await page.getByTestId('nav-module1').click();
   await expect(page.getByTestId('modal-protection-nav')).toBeVisible();
+  await expect(page.getByTestId('modal-protection-nav').getByRole('button')).toHaveText(['Continuer la saisie', 'Quitter sans enregistrer']);
   await page.getByRole('button', { name: 'Continuer la saisie' }).click();
   await expect(page.getByTestId('champ-montant')).toHaveValue('15 000');
 
@@ -155,6 +157,45 @@ test("a reader lists, searches and exports but cannot write", async ({ page }) =
   await expect(page.getByTestId('supprimer-fiche-module1')).toHaveCount(0);
   await page.getByRole('button', { name: 'WhatsApp' }).click();
   await expect(page.getByTestId('message-info-module')).toContainText('WhatsApp ouvert avec le récapitulatif de la fiche.');
+});
+
+test("a contact's WhatsApp summary goes to the contact's own number; the message comes into view and goes with the screen", async ({ page }) => {
+  // No network here: the click-to-chat page answers locally, only its address matters.
+  await page.context().route('https://wa.me/**', (r) => r.fulfill({ contentType: 'text/html', body: '<title>WhatsApp</title>' }));
+  await demarrerAvecExemples(page, 'module4');
+  await page.setViewportSize({ width: 1280, height: 420 });
+  await page.getByRole('button', { name: 'Ouvrir' }).first().click();
+  const telephone = await page.getByTestId('fiche-module4').locator('dt:text-is("WhatsApp / Tél.") + dd').textContent();
+  const fenetre = page.waitForEvent('popup');
+  await page.getByRole('button', { name: 'WhatsApp' }).click();
+  const lien = new URL((await fenetre).url());
+  expect(lien.origin + lien.pathname).toBe(`https://wa.me/${(telephone ?? '').replace(/\D/g, '')}`);
+  expect(lien.pathname).not.toBe('/242060000000');
+  expect(lien.searchParams.get('text')).toMatch(/^\*.* — Fiche contact\*\n- /);
+  const message = page.getByTestId('message-info-module');
+  await expect(message).toContainText('WhatsApp ouvert avec le récapitulatif de la fiche.');
+  await expect(message).toBeInViewport();
+
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await ouvrirModule(page, 'module1');
+  await expect(page.getByTestId('message-info-module')).toHaveCount(0);
+  await ouvrirModule(page, 'module4');
+  await expect(page.getByTestId('message-info-module')).toHaveCount(0);
+});
+
+test('a double click on a column header makes it the alignment target without sorting', async ({ page }) => {
+  await demarrerAvecExemples(page, 'module1');
+  const trie = page.locator('th[aria-sort]');
+  await expect(trie).toHaveAttribute('data-col-key', 'date_evenement');
+  await expect(trie).toHaveAttribute('aria-sort', 'descending');
+  const premiereColonne = async () =>
+    page.getByTestId('liste-module1').locator('tbody tr td[data-cell-key$="::numero_contrat"]').allTextContents();
+  const avant = await premiereColonne();
+  await page.locator('th[data-col-key="numero_contrat"]').dblclick();
+  await expect(page.getByTestId('align-cible-label')).toHaveText('En-tête · N° contrat');
+  await expect(trie).toHaveAttribute('data-col-key', 'date_evenement');
+  await expect(trie).toHaveAttribute('aria-sort', 'descending');
+  expect(await premiereColonne()).toEqual(avant);
 });
 
 test('CSV: the exported file imports back as new records with recomputed totals', async ({ page }) => {

@@ -1,16 +1,31 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../modules/registre';
 import type { DefinitionModule } from '../modules/types';
-import { chiffresDestinataire, lienWhatsApp, ouvrirWhatsApp, recapitulatifFiche } from './whatsapp';
+import {
+  chiffresNumero,
+  envoyerInvitationWhatsApp,
+  lienWhatsApp,
+  lienWhatsAppSupport,
+  numeroDeFiche,
+  ouvrirWhatsApp,
+  partagerFicheWhatsApp,
+  recapitulatifFiche,
+} from './whatsapp';
 
 describe('WhatsApp link', () => {
   it.each([
-    ['+242 06 000 00 00', '242060000000'],
-    ['+242-06-555-21-34', '242065552134'],
-    [' - - ', '242060000000'], // nothing left: the support number
-    ['', '242060000000'],
-    [undefined, '242060000000'],
-  ])('destination %j gives %s', (numero, chiffres) => expect(chiffresDestinataire(numero)).toBe(chiffres));
+    ['+242 06 000 00 00', 'https://wa.me/242060000000?text=A'],
+    ['+242-06-555-21-34', 'https://wa.me/242065552134?text=A'],
+    // Nothing left: a link to no one, WhatsApp asks for the contact (never the support line).
+    [' - - ', 'https://wa.me/?text=A'],
+    ['', 'https://wa.me/?text=A'],
+    [undefined, 'https://wa.me/?text=A'],
+  ])('destination %j gives %s', (numero, lien) => expect(lienWhatsApp('A', numero)).toBe(lien));
+
+  it('reaches the support line only when asked to', () => {
+    expect(lienWhatsAppSupport('Aide')).toBe('https://wa.me/242060000000?text=Aide');
+    expect(chiffresNumero('(+33) 6.12')).toBe('33612');
+  });
 
   it('percent-encodes the text, keeping "*" and encoding accents, "&", "?", "#", spaces and line breaks', () => {
     const lien = lienWhatsApp('*Studio — Fiche*\n- Lieu : Église & salle ? #1', '+243 81');
@@ -31,16 +46,75 @@ describe('opening WhatsApp', () => {
     const invoquer = vi.fn().mockResolvedValue(null);
     window.__ZERPAL_HOTE__ = { invoquer };
     const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
-    await ouvrirWhatsApp('Bonjour');
-    expect(invoquer).toHaveBeenCalledWith('ouvrir_url_externe', { url: 'https://wa.me/242060000000?text=Bonjour' });
+    expect(await ouvrirWhatsApp('Bonjour')).toEqual({ ok: true });
+    expect(invoquer).toHaveBeenCalledWith('ouvrir_url_externe', { url: 'https://wa.me/?text=Bonjour' });
     expect(ouvrir).not.toHaveBeenCalled();
   });
 
-  it('falls back to a new window without opener or referrer when the host refuses', async () => {
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Lien refusé')) };
+  it('still tries a new window when the host refuses, but reports the failure', async () => {
+    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Ouverture externe impossible : xdg-open absent')) };
     const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
-    await ouvrirWhatsApp('Bonjour', '+242 06 555 21 34');
+    expect(await ouvrirWhatsApp('Bonjour', '+242 06 555 21 34')).toEqual({
+      ok: false,
+      message: 'Ouverture de WhatsApp impossible : Ouverture externe impossible : xdg-open absent',
+    });
     expect(ouvrir).toHaveBeenCalledWith('https://wa.me/242065552134?text=Bonjour', '_blank', 'noopener,noreferrer');
+  });
+
+  it('opens a new window without a host; a browser that throws is a failure', async () => {
+    const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
+    expect(await ouvrirWhatsApp('Bonjour')).toEqual({ ok: true });
+    expect(ouvrir).toHaveBeenCalledWith('https://wa.me/?text=Bonjour', '_blank', 'noopener,noreferrer');
+    ouvrir.mockImplementation(() => {
+      throw new Error('bloqué');
+    });
+    expect(await ouvrirWhatsApp('Bonjour')).toEqual({ ok: false, message: 'Ouverture de WhatsApp impossible : bloqué' });
+  });
+
+  it('sends an invitation to the collaborator, or to no one when the number is empty', async () => {
+    const invoquer = vi.fn().mockResolvedValue(null);
+    window.__ZERPAL_HOTE__ = { invoquer };
+    await envoyerInvitationWhatsApp('Rejoignez', '+242 05 555 78 90');
+    await envoyerInvitationWhatsApp('Rejoignez', '');
+    expect(invoquer.mock.calls.map((c) => (c[1] as { url: string }).url)).toEqual([
+      'https://wa.me/242055557890?text=Rejoignez',
+      'https://wa.me/?text=Rejoignez',
+    ]);
+  });
+});
+
+describe('sharing a record', () => {
+  const module1 = moduleParId('module1') as DefinitionModule;
+  const module4 = moduleParId('module4') as DefinitionModule;
+  afterEach(() => {
+    delete window.__ZERPAL_HOTE__;
+    vi.restoreAllMocks();
+  });
+
+  it.each<[string, DefinitionModule, Record<string, unknown>, string]>([
+    ['a contact with a number goes to that number', module4, { nom_complet: 'Médard', telephone: '+242 06 555 21 34' }, '242065552134'],
+    ['a contact without a number goes to no one', module4, { nom_complet: 'Médard', telephone: '  ' }, ''],
+    ['a module without a number field goes to no one', module1, { nom_client: 'Famille Mbemba' }, ''],
+  ])('%s', async (_cas, module, fiche, chiffres) => {
+    expect(numeroDeFiche(module, fiche)).toBe(chiffres);
+    const invoquer = vi.fn().mockResolvedValue(null);
+    window.__ZERPAL_HOTE__ = { invoquer };
+    expect(await partagerFicheWhatsApp(module, fiche, 'Studio', 'FCFA')).toEqual({
+      ok: true,
+      message: 'WhatsApp ouvert avec le récapitulatif de la fiche.',
+    });
+    const url = (invoquer.mock.calls[0][1] as { url: string }).url;
+    expect(url.startsWith(`https://wa.me/${chiffres}?text=`)).toBe(true);
+    expect(url).not.toContain('242060000000');
+  });
+
+  it('answers what failed when the host cannot open the link', async () => {
+    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Lien refusé')) };
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    expect(await partagerFicheWhatsApp(module4, { nom_complet: 'X' }, 'Studio', 'FCFA')).toEqual({
+      ok: false,
+      message: 'Ouverture de WhatsApp impossible : Lien refusé',
+    });
   });
 });
 

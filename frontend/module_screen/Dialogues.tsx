@@ -69,11 +69,11 @@ export function DialogueSaisie({
           modifications ?
         </p>
         <div class="zerpal-rangee-boutons">
-          <button type="button" class="zerpal-bouton zerpal-bouton-danger" data-testid="btn-abandonner-saisie" onClick={surAbandonner}>
-            Abandonner
-          </button>
           <button ref={continuer} type="button" class="zerpal-bouton" data-testid="btn-continuer-saisie" onClick={surContinuer}>
             Continuer la saisie
+          </button>
+          <button type="button" class="zerpal-bouton zerpal-bouton-danger" data-testid="btn-abandonner-saisie" onClick={surAbandonner}>
+            Abandonner
           </button>
           <button type="button" class="zerpal-bouton zerpal-bouton-principal" data-testid="btn-enregistrer-quitter" onClick={surEnregistrer}>
             Enregistrer

@@ -1,61 +1,62 @@
-// The generic module screen: list, record form and detail sheet of any module definition. It
-// holds the screen's state and runs its actions; the rules live in the pure modules beside it
-// (liste, formulaire, csv, agencement…) and the parts of the screen in their own components.
+// The generic module screen: list, record form and detail sheet of any module definition. Its
+// state and transitions are the pure reducer of etatEcran.ts; its records come from useFiches,
+// its back requests go through useRetour, and what its buttons do is actionsModule.ts. This
+// component wires them together and draws the parts.
 
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useReducer, useRef } from 'preact/hooks';
 import { nombrePersonnalisations } from '../documents/alignement';
 import type { Orientation } from '../documents/geometrie';
 import type { StructureDocument } from '../documents/modele';
 import { enregistrerOrientation, lireOrientation } from '../documents/orientation';
-import { ouvrirWhatsApp, recapitulatifFiche } from '../documents/whatsapp';
 import { appliquerCalculs, calculerIndicateurs } from '../modules/registre';
-import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
+import type { DefinitionModule, Fiche } from '../modules/types';
 import type { VueModule } from '../shell/navigation';
-import { exporterCsv, lireFichierCsv, messageImport } from './actionsCsv';
+import {
+  enregistrerFormulaire,
+  exporterListeCsv,
+  importerCsv,
+  partagerFiche,
+  REFUS_CREATION,
+  REFUS_MODIFICATION,
+  REFUS_SUPPRESSION,
+  supprimerSelection,
+} from './actionsModule';
 import { DialogueSaisie, DialogueSuppression } from './Dialogues';
 import type { AccesFiches } from './ecriture';
 import { actionsDocuments, type ContexteDocuments } from './emplacements';
 import { BarreContexteModule, EnTeteModule, OutilsModule } from './EnTeteModule';
+import {
+  etatInitial,
+  fermeturePanneau,
+  fermetureVue,
+  LIGNES_INITIALES,
+  reduireEcran,
+  type ActionEcran,
+  type Depart,
+  type GenreMessage,
+} from './etatEcran';
 import { FeuilleActions } from './FeuilleActions';
 import { FicheDetail } from './FicheDetail';
 import { Formulaire } from './Formulaire';
-import {
-  effacerBrouillon,
-  ecrireBrouillon,
-  lireBrouillon,
-  validerValeurs,
-  valeursEdition,
-  valeursNouveauFormulaire,
-  versionDeBase,
-} from './formulaire';
-import { fichesEnCache, mettreEnCache } from './cache';
-import {
-  entreeIndicateurs,
-  fichesAffichees,
-  fichesFiltrees,
-  fichesTriees,
-  memesFiches,
-  preparerRecherche,
-  texteCompte,
-  titreFiche,
-  type EtatListe,
-} from './liste';
-import { ecrireMemoireListe, lireMemoireListe } from './memoire';
-import { fermerCalendrier } from './SaisieDate';
+import { effacerBrouillon, ecrireBrouillon, lireBrouillon, valeursEdition, valeursNouveauFormulaire, versionDeBase } from './formulaire';
+import { entreeIndicateurs, fichesFiltrees, fichesTriees, texteCompte, titreFiche } from './liste';
+import { ecrireMemoireListe, lireMemoireListe, type MemoireListe } from './memoire';
+import { MessageModule } from './MessageModule';
 import { useAlignement } from './useAlignement';
+import { useFiches } from './useFiches';
+import { useRetour, type IntercepterRetour } from './useRetour';
 import { VueListe } from './VueListe';
 import './module_screen.css';
 
-export const REFUS_CREATION = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.";
-export const REFUS_MODIFICATION = "Rôle Lecteur : la modification n'est pas autorisée.";
-export const REFUS_ENREGISTREMENT = 'Rôle Lecteur : enregistrement refusé (lecture seule).';
-export const REFUS_IMPORT = 'Rôle Lecteur : import CSV refusé.';
-export const REFUS_SUPPRESSION = "Votre rôle ne permet pas la suppression d'enregistrements.";
-export const MESSAGE_WHATSAPP = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
+export {
+  REFUS_CREATION,
+  REFUS_ENREGISTREMENT,
+  REFUS_IMPORT,
+  REFUS_MODIFICATION,
+  REFUS_SUPPRESSION,
+} from './actionsModule';
+export { MESSAGE_WHATSAPP } from '../documents/whatsapp';
 
-/** Rows drawn at first; more follow as the user scrolls (a 10 000-record list opens at once). */
-const LIGNES_INITIALES = 30;
-const LIGNES_PAR_SUITE = 200;
 /** A row is never shorter than this: enough rows are drawn to restore a remembered scroll. */
 const HAUTEUR_LIGNE_MIN_PX = 36;
 
@@ -76,143 +77,77 @@ export interface ProprietesModuleMetier {
   surVueChangee?: (vue: VueModule) => void;
   surEntrainement?: () => void;
   /** Registers a back-request handler with the shell; returns its removal. */
-  intercepterRetour?: (niveau: 'module' | 'calendrier', gestionnaire: () => boolean) => () => void;
+  intercepterRetour?: IntercepterRetour;
 }
 
-interface EtatFormulaire {
-  valeurs: ValeursFiche;
-  erreurs: Record<string, string>;
-  /** The record being edited (its id, version and creation date), none for a new record. */
-  base: Fiche | null;
-  versionBase: number;
-  sale: boolean;
-}
-
-interface Message {
-  texte: string;
-  genre: 'info' | 'succes' | 'erreur';
-}
-
-interface Suppression {
-  ids: string[];
-  libelle: string;
-}
-
-const etatListeDe = (m: EtatListe): EtatListe => ({
-  recherche: m.recherche,
-  filtre: m.filtre,
-  triColonne: m.triColonne,
-  triSens: m.triSens,
+const departDe = (m: MemoireListe): Depart => ({
+  liste: { recherche: m.recherche, filtre: m.filtre, triColonne: m.triColonne, triSens: m.triSens },
+  limite: LIGNES_INITIALES + Math.ceil(m.defilement / HAUTEUR_LIGNE_MIN_PX),
+  orientationListe: lireOrientation('liste'),
+  orientationFiche: lireOrientation('fiche'),
 });
 
 export function ModuleMetier(p: ProprietesModuleMetier) {
   const { module, acces, formation } = p;
   const devise = p.structure.devise?.trim() || 'FCFA';
   const memoireInitiale = useMemo(() => lireMemoireListe(module), [module]);
-
-  // A module opened before shows its last records at once; they are read again below.
-  const [fiches, setFiches] = useState<Fiche[] | null>(() => fichesEnCache(module.table, formation));
-  const [etat, setEtat] = useState<EtatListe>(() => etatListeDe(memoireInitiale));
-  const [limite, setLimite] = useState(() => LIGNES_INITIALES + Math.ceil(memoireInitiale.defilement / HAUTEUR_LIGNE_MIN_PX));
-  const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
-  const [vue, setVue] = useState<VueModule>('liste');
-  const [ficheOuverte, setFicheOuverte] = useState<Fiche | null>(null);
-  const [form, setForm] = useState<EtatFormulaire | null>(null);
-  const [chargeEnCours, setChargeEnCours] = useState(true);
-  const [enregistrementEnCours, setEnregistrementEnCours] = useState(false);
-  const [message, setMessage] = useState<Message | null>(null);
-  const [suppression, setSuppression] = useState<Suppression | null>(null);
-  const [suppressionEnCours, setSuppressionEnCours] = useState(false);
-  const [dialogueSaisie, setDialogueSaisie] = useState(false);
-  const [outilsOuverts, setOutilsOuverts] = useState(false);
-  const [feuilleLigne, setFeuilleLigne] = useState<Fiche | null>(null);
-  const [orientationListe, setOrientationListe] = useState<Orientation>(() => lireOrientation('liste'));
-  const [orientationFiche, setOrientationFiche] = useState<Orientation>(() => lireOrientation('fiche'));
-  const [listeChoisieIci, setListeChoisieIci] = useState(false);
+  const [e, dispatch] = useReducer(reduireEcran, memoireInitiale, (m) => etatInitial(departDe(m)));
+  const { vue, form, ficheOuverte } = e;
 
   const defilement = useRef(memoireInitiale.defilement);
   const restaurerDefilement = useRef(memoireInitiale.defilement > 0);
-  const chargementNo = useRef(0);
   const fermeturesDocuments = useRef(new Set<() => boolean>());
+  // Raised on a change of module or mode and when the screen goes: an action that ends later
+  // shows its message nowhere, so no message outlives the screen it belongs to.
+  const visite = useRef(0);
 
-  const afficher = (texte: string, genre: Message['genre'] = 'info') => setMessage({ texte, genre });
-
-  // ---------- data ----------
-  const charger = async (): Promise<void> => {
-    const no = ++chargementNo.current;
-    setChargeEnCours(true);
-    try {
-      const toutes = await acces.lister();
-      if (no !== chargementNo.current) return;
-      const lues = fichesAffichees(toutes, formation);
-      // Unchanged records keep the list as it is (no re-sort, search texts kept).
-      const precedentes = fichesEnCache(module.table, formation);
-      const affichees = precedentes && memesFiches(precedentes, lues) ? precedentes : lues;
-      mettreEnCache(module.table, formation, affichees);
-      setFiches(affichees);
-      setChargeEnCours(false);
-      preparerRecherche(affichees, () => no === chargementNo.current);
-      // A sheet shows the freshly received version of its record.
-      setFicheOuverte((f) => (f ? affichees.find((x) => x.id === f.id) ?? f : f));
-    } catch (e) {
-      if (no !== chargementNo.current) return;
-      setChargeEnCours(false);
-      setFiches((f) => f ?? []);
-      afficher(`Lecture des données impossible : ${e instanceof Error ? e.message : String(e)}`, 'erreur');
-    }
+  const afficher = (texte: string, genre: GenreMessage = 'info') => dispatch({ type: 'message', texte, genre });
+  /** The message of an action started during visit `no`, if the user is still there. */
+  const afficherSiPresent = (no: number, texte: string, genre: GenreMessage) => {
+    if (no === visite.current && texte) afficher(texte, genre);
   };
+
+  const { fiches, chargeEnCours, charger } = useFiches(
+    module,
+    formation,
+    acces,
+    p.versionDonnees,
+    (lues) => dispatch({ type: 'fichesRelues', fiches: lues }),
+    (texte) => afficher(texte, 'erreur'),
+  );
 
   const premierPassage = useRef(true);
   useEffect(() => {
     if (premierPassage.current) {
       premierPassage.current = false;
-    } else {
-      // Another mode: back to the list with everything cleared and this module's preferences.
-      const m = lireMemoireListe(module);
-      setEtat(etatListeDe(m));
-      defilement.current = m.defilement;
-      restaurerDefilement.current = m.defilement > 0;
-      setVue('liste');
-      setSelection(new Set());
-      setMessage(null);
-      setSuppression(null);
-      setDialogueSaisie(false);
-      setFeuilleLigne(null);
-      setOutilsOuverts(false);
-      setForm(null);
-      setFicheOuverte(null);
-      setOrientationListe(lireOrientation('liste'));
-      setOrientationFiche(lireOrientation('fiche'));
-      setListeChoisieIci(false);
-      alignement.recharger();
-      setFiches(fichesEnCache(module.table, formation));
+      return;
     }
-    void charger();
+    // Another mode: back to the list with everything cleared and this module's preferences.
+    visite.current++;
+    const m = lireMemoireListe(module);
+    defilement.current = m.defilement;
+    restaurerDefilement.current = m.defilement > 0;
+    dispatch({ type: 'reinitialiser', depart: departDe(m) });
+    alignement.recharger();
   }, [module.id, formation]);
-
-  const versionVue = useRef(p.versionDonnees);
-  useEffect(() => {
-    if (versionVue.current === p.versionDonnees) return;
-    versionVue.current = p.versionDonnees;
-    void charger();
-  }, [p.versionDonnees]);
+  useEffect(() => () => void visite.current++, []);
 
   const triees = useMemo(
-    () => (fiches ? fichesTriees(module, fiches, etat) : []),
-    [module, fiches, etat.triColonne, etat.triSens],
+    () => (fiches ? fichesTriees(module, fiches, e.liste) : []),
+    [module, fiches, e.liste.triColonne, e.liste.triSens],
   );
-  const visibles = useMemo(() => fichesFiltrees(module, triees, etat), [module, triees, etat.filtre, etat.recherche]);
+  const visibles = useMemo(() => fichesFiltrees(module, triees, e.liste), [module, triees, e.liste.filtre, e.liste.recherche]);
   const alignement = useAlignement(module, visibles);
   const indicateurs = useMemo(() => calculerIndicateurs(module, entreeIndicateurs(visibles)), [module, visibles]);
 
   // ---------- list state memory and scroll ----------
   useEffect(() => {
-    ecrireMemoireListe(module.id, { ...etat, defilement: defilement.current });
-  }, [etat]);
+    ecrireMemoireListe(module.id, { ...e.liste, defilement: defilement.current });
+  }, [e.liste]);
 
   const quitterListe = () => {
     if (vue === 'liste') defilement.current = window.scrollY;
-    ecrireMemoireListe(module.id, { ...etat, defilement: defilement.current });
+    ecrireMemoireListe(module.id, { ...e.liste, defilement: defilement.current });
   };
 
   useLayoutEffect(() => {
@@ -224,25 +159,19 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   useEffect(() => p.surVueChangee?.(vue), [vue]);
   useEffect(() => p.surFormulaireModifie?.(vue === 'formulaire' && form?.sale === true), [vue, form?.sale]);
 
-  const changerEtat = (changement: Partial<EtatListe>) => {
-    setEtat((e) => ({ ...e, ...changement }));
-    setLimite(LIGNES_INITIALES);
-  };
-
   // ---------- views ----------
-  const montrerListe = () => {
-    setForm(null);
-    setFicheOuverte(null);
-    setDialogueSaisie(false);
-    restaurerDefilement.current = true;
-    setVue('liste');
+  const envoyer = (action: ActionEcran) => {
+    if (action.type === 'montrerListe' || (action.type === 'demanderRetourListe' && !(vue === 'formulaire' && form?.sale)))
+      restaurerDefilement.current = true;
+    dispatch(action);
   };
+  const montrerListe = () => envoyer({ type: 'montrerListe' });
+  /** "Annuler", "Retour", "Fermer", "Retour à la liste", a back request: the guard first. */
+  const demanderRetourListe = () => envoyer({ type: 'demanderRetourListe' });
 
   const ouvrirFiche = (fiche: Fiche) => {
     quitterListe();
-    setFeuilleLigne(null);
-    setFicheOuverte(fiche);
-    setVue('fiche');
+    dispatch({ type: 'ouvrirFiche', fiche });
     window.scrollTo(0, 0);
   };
 
@@ -250,9 +179,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     if (!p.peutEcrire) return afficher(REFUS_CREATION, 'erreur');
     quitterListe();
     const valeurs = valeursNouveauFormulaire(module, lireBrouillon(module.id, formation));
-    setForm({ valeurs, erreurs: {}, base: null, versionBase: 1, sale: false });
-    setDialogueSaisie(false);
-    setVue('formulaire');
+    dispatch({ type: 'ouvrirFormulaire', form: { valeurs, erreurs: {}, base: null, versionBase: 1, sale: false } });
     window.scrollTo(0, 0);
   };
 
@@ -263,199 +190,145 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     const stockee = await acces.lire(fiche.id).catch(() => undefined);
     const base = stockee ?? fiche;
     quitterListe();
-    setFeuilleLigne(null);
-    setForm({ valeurs: valeursEdition(module, base), erreurs: {}, base, versionBase: versionDeBase(base), sale: false });
-    setDialogueSaisie(false);
-    setVue('formulaire');
+    dispatch({
+      type: 'ouvrirFormulaire',
+      form: { valeurs: valeursEdition(module, base), erreurs: {}, base, versionBase: versionDeBase(base), sale: false },
+    });
     window.scrollTo(0, 0);
   };
 
-  /** "Annuler", "Retour", "Fermer", "Retour à la liste", a back request: the guard first. */
-  const demanderRetourListe = () => {
-    if (vue === 'formulaire' && form?.sale) setDialogueSaisie(true);
-    else montrerListe();
-  };
-
   // ---------- form ----------
-  const changerChamp = (cle: string, valeur: unknown) => {
-    setForm((f) => {
-      if (!f) return f;
-      const valeurs = appliquerCalculs(module, { ...f.valeurs, [cle]: valeur });
-      const { [cle]: _efface, ...erreurs } = f.erreurs;
-      if (!f.base) ecrireBrouillon(module.id, formation, valeurs);
-      return { ...f, valeurs, erreurs, sale: true };
-    });
-  };
+  const changerChamp = (cle: string, valeur: unknown) =>
+    dispatch({ type: 'champModifie', cle, valeur, calculer: (v) => appliquerCalculs(module, v) });
+
+  // A new record's typed values are kept as a draft, so that "Abandonner" loses nothing.
+  useEffect(() => {
+    if (form && !form.base && form.sale) ecrireBrouillon(module.id, formation, form.valeurs);
+  }, [form?.valeurs]);
 
   const enregistrer = async () => {
-    if (!form || enregistrementEnCours) return;
-    if (!p.peutEcrire) return afficher(REFUS_ENREGISTREMENT, 'erreur');
-    const valeurs = appliquerCalculs(module, form.valeurs);
-    const erreurs = validerValeurs(module, valeurs);
-    if (Object.keys(erreurs).length > 0) {
-      setForm({ ...form, valeurs, erreurs });
-      setDialogueSaisie(false);
-      return;
-    }
-    const aEcrire: ValeursFiche = { ...valeurs, est_exemple: false };
-    if (form.base) aEcrire.id = form.base.id;
-    else delete aEcrire.id;
-    setEnregistrementEnCours(true);
+    if (!form || e.enregistrementEnCours) return;
+    const no = visite.current;
+    dispatch({ type: 'enregistrementEnCours', enCours: true });
     try {
-      const r = await acces.enregistrer(aEcrire, form.base ?? undefined);
+      const r = await enregistrerFormulaire(module, acces, form, p.peutEcrire);
+      if (r.erreurs && r.valeurs) return dispatch({ type: 'formulaireRefuse', valeurs: r.valeurs, erreurs: r.erreurs });
       if (!r.ok) {
-        afficher(r.message || 'Enregistrement non appliqué.', 'erreur');
-        setDialogueSaisie(false);
+        afficherSiPresent(no, r.message, 'erreur');
+        dispatch({ type: 'dialogueSaisie', ouvert: false });
         if (r.conflit) {
-          setForm((f) => (f ? { ...f, sale: false } : f));
-          montrerListe();
+          restaurerDefilement.current = true;
+          dispatch({ type: 'conflit' });
         }
         return;
       }
       if (!form.base) effacerBrouillon(module.id, formation);
-      afficher(r.message || (form.base ? 'Modifications enregistrées.' : 'Enregistrement créé avec succès.'), 'succes');
+      afficherSiPresent(no, r.message, 'succes');
       montrerListe();
       await charger();
       p.surDonneesModifiees?.();
-    } catch {
-      afficher('Enregistrement non appliqué.', 'erreur');
-      setDialogueSaisie(false);
     } finally {
-      setEnregistrementEnCours(false);
+      dispatch({ type: 'enregistrementEnCours', enCours: false });
     }
   };
 
   // ---------- deletion ----------
   const demanderSuppression = (ids: string[], libelle: string) => {
     if (!p.peutSupprimer) return afficher(REFUS_SUPPRESSION, 'erreur');
-    setFeuilleLigne(null);
-    setSuppression({ ids, libelle });
+    dispatch({ type: 'demanderSuppression', suppression: { ids, libelle } });
   };
 
   const confirmerSuppression = async () => {
-    if (!suppression || suppressionEnCours) return;
-    const { ids } = suppression;
-    setSuppressionEnCours(true);
+    if (!e.suppression || e.suppressionEnCours) return;
+    const { ids } = e.suppression;
+    const no = visite.current;
+    dispatch({ type: 'suppressionEnCours', enCours: true });
     try {
-      const r = await acces.supprimer(ids);
-      setSuppression(null);
-      if (!r.ok) {
-        afficher(r.message || 'Suppression non appliquée.', 'erreur');
-      } else {
-        setSelection((s) => new Set([...s].filter((id) => !ids.includes(id))));
-        if (vue === 'fiche' && ficheOuverte && ids.includes(ficheOuverte.id)) montrerListe();
-        afficher(`${ids.length} élément(s) supprimé(s) définitivement.`, 'succes');
+      const r = await supprimerSelection(acces, ids);
+      dispatch({ type: 'fermerSuppression' });
+      if (r.ok) {
+        if (vue === 'fiche' && ficheOuverte && ids.includes(ficheOuverte.id)) restaurerDefilement.current = true;
+        dispatch({ type: 'supprimees', ids });
       }
+      afficherSiPresent(no, r.message, r.ok ? 'succes' : 'erreur');
       await charger();
       p.surDonneesModifiees?.();
     } finally {
-      setSuppressionEnCours(false);
+      dispatch({ type: 'suppressionEnCours', enCours: false });
     }
   };
 
   // ---------- tools ----------
-  const outilUtilise = () => setOutilsOuverts(false);
+  const outilUtilise = () => dispatch({ type: 'outils', ouverts: false });
 
   const exporter = async () => {
     outilUtilise();
-    const texte = await exporterCsv(module, visibles);
-    if (texte) afficher(texte, texte.includes('exportée') ? 'succes' : 'erreur');
+    const no = visite.current;
+    const r = await exporterListeCsv(module, visibles);
+    afficherSiPresent(no, r.message, r.ok ? 'succes' : 'erreur');
   };
 
   const importer = async (fichier: File) => {
     outilUtilise();
-    if (!p.peutEcrire) return afficher(REFUS_IMPORT, 'erreur');
-    const lecture = await lireFichierCsv(module, fichier);
-    if (!lecture.ok) return afficher(lecture.message, 'erreur');
-    let n = 0;
-    for (const valeurs of lecture.lignes) {
-      try {
-        if ((await acces.enregistrer(valeurs)).ok) n++;
-      } catch {
-        // A refused row is skipped; the count tells how many were written.
-      }
+    const no = visite.current;
+    const r = await importerCsv(module, acces, fichier, p.peutEcrire);
+    if (r.ok) {
+      await charger();
+      p.surDonneesModifiees?.();
     }
-    await charger();
-    p.surDonneesModifiees?.();
-    afficher(messageImport(n), 'succes');
+    afficherSiPresent(no, r.message, r.ok ? 'succes' : 'erreur');
   };
 
-  const whatsApp = (fiche: Fiche) => {
-    void ouvrirWhatsApp(recapitulatifFiche(module, fiche, p.structure.nomOrganisme ?? '', devise));
-    afficher(MESSAGE_WHATSAPP, 'succes');
+  const whatsApp = async (fiche: Fiche) => {
+    const no = visite.current;
+    const r = await partagerFiche(module, fiche, p.structure.nomOrganisme ?? '', devise);
+    afficherSiPresent(no, r.message, r.ok ? 'succes' : 'erreur');
   };
 
   const changerOrientationListe = (o: Orientation) => {
     enregistrerOrientation('liste', o);
-    setOrientationListe(o);
-    setListeChoisieIci(true);
+    dispatch({ type: 'orientationListe', orientation: o });
   };
 
   const changerOrientationFiche = (o: Orientation) => {
     enregistrerOrientation('fiche', o);
-    setOrientationFiche(o);
+    dispatch({ type: 'orientationFiche', orientation: o });
   };
-
-  // ---------- selection ----------
-  const cocher = (id: string) =>
-    setSelection((s) => {
-      const n = new Set(s);
-      if (n.has(id)) n.delete(id);
-      else n.add(id);
-      return n;
-    });
-
-  const toutSelectionner = () =>
-    setSelection((s) => (s.size === visibles.length ? new Set() : new Set(visibles.map((f) => f.id))));
 
   // ---------- back requests ----------
-  const gererRetour = (): boolean => {
-    if (dialogueSaisie) return setDialogueSaisie(false), true;
-    if (outilsOuverts) return setOutilsOuverts(false), true;
-    if (feuilleLigne) return setFeuilleLigne(null), true;
-    if (suppression) return setSuppression(null), true;
-    for (const fermer of fermeturesDocuments.current) if (fermer()) return true;
-    if (vue !== 'liste') return demanderRetourListe(), true;
-    return false;
-  };
-  const retour = useRef(gererRetour);
-  retour.current = gererRetour;
-  const ouverts = useRef({ dialogueSaisie, outilsOuverts, feuilleLigne, suppression });
-  ouverts.current = { dialogueSaisie, outilsOuverts, feuilleLigne, suppression };
-  // Escape closes the screen's own dialogs and panels (never the form or the sheet).
-  useEffect(() => {
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key !== 'Escape' || e.defaultPrevented) return;
-      const s = ouverts.current;
-      if (s.dialogueSaisie || s.outilsOuverts || s.feuilleLigne || s.suppression) {
-        e.preventDefault();
-        retour.current();
-      }
-    };
-    document.addEventListener('keydown', surTouche);
-    return () => document.removeEventListener('keydown', surTouche);
-  }, []);
-
-  useEffect(() => {
-    if (!p.intercepterRetour) return;
-    const sans = [p.intercepterRetour('module', () => retour.current()), p.intercepterRetour('calendrier', fermerCalendrier)];
-    return () => sans.forEach((f) => f());
-  }, []);
+  useRetour(
+    p.intercepterRetour,
+    () => {
+      const panneau = fermeturePanneau(e);
+      if (panneau) return dispatch(panneau), true;
+      for (const fermer of fermeturesDocuments.current) if (fermer()) return true;
+      const retourVue = fermetureVue(e);
+      if (retourVue) return envoyer(retourVue), true;
+      return false;
+    },
+    () => fermeturePanneau(e) !== null,
+  );
 
   // ---------- rendering ----------
+  // A document action reports through the context of the visit it started in.
+  const visiteDuRendu = visite.current;
   const contexte: ContexteDocuments = {
     module,
     structure: p.structure,
     devise,
     telephone: p.telephone,
     alignements: alignement.prefs,
-    afficherMessage: afficher,
+    afficherMessage: (texte, genre = 'info') => {
+      if (visiteDuRendu === visite.current) afficher(texte, genre);
+    },
     intercepterRetour: (fermer) => {
       fermeturesDocuments.current.add(fermer);
       return () => fermeturesDocuments.current.delete(fermer);
     },
   };
   const liste = vue === 'liste';
+  const feuilleLigne = e.feuilleLigne;
+  const selection = e.selection;
   const selectionVisibles = selection.size === 0 ? [] : visibles.filter((f) => selection.has(f.id));
   const { Selection: ActionsSelection } = actionsDocuments();
   const tableTelephone = p.telephone && !alignement.actif;
@@ -465,10 +338,10 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       module={module}
       peutEcrire={p.peutEcrire}
       nbVisibles={visibles.length}
-      orientationListe={orientationListe}
+      orientationListe={e.orientationListe}
       nbPersonnalisations={nombrePersonnalisations(alignement.prefs)}
       modeAlignement={alignement.actif}
-      contexte={{ ...contexte, visibles, orientationListe, orientationListeChoisie: listeChoisieIci, outilUtilise, changerOrientation: changerOrientationListe }}
+      contexte={{ ...contexte, visibles, orientationListe: e.orientationListe, orientationListeChoisie: e.listeChoisieIci, outilUtilise, changerOrientation: changerOrientationListe }}
       surOrientation={changerOrientationListe}
       surAlignement={() => {
         outilUtilise();
@@ -489,7 +362,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         edition={form.base !== null}
         devise={devise}
         formation={formation}
-        enCours={enregistrementEnCours}
+        enCours={e.enregistrementEnCours}
         surChangement={changerChamp}
         surEnregistrer={() => void enregistrer()}
         surAnnuler={demanderRetourListe}
@@ -504,12 +377,12 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         devise={devise}
         peutEcrire={p.peutEcrire}
         peutSupprimer={p.peutSupprimer}
-        orientation={orientationFiche}
+        orientation={e.orientationFiche}
         contexte={{ ...contexte, changerOrientation: changerOrientationFiche }}
         surOrientation={changerOrientationFiche}
         surSupprimer={() => demanderSuppression([ficheOuverte.id], `cette fiche (${module.objetCentral})`)}
         surModifier={() => void ouvrirEdition(ficheOuverte)}
-        surWhatsApp={() => whatsApp(ficheOuverte)}
+        surWhatsApp={() => void whatsApp(ficheOuverte)}
       />
     );
   } else {
@@ -520,25 +393,25 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         visibles={visibles}
         indicateurs={indicateurs}
         devise={devise}
-        etat={etat}
-        limite={limite}
+        etat={e.liste}
+        limite={e.limite}
         selection={selection}
         peutEcrire={p.peutEcrire}
         peutSupprimer={p.peutSupprimer}
         tableTelephone={tableTelephone}
         alignement={alignement}
         selectionDocuments={
-          ActionsSelection && <ActionsSelection {...contexte} selectionVisibles={selectionVisibles} orientationListe={orientationListe} changerOrientation={changerOrientationListe} />
+          ActionsSelection && <ActionsSelection {...contexte} selectionVisibles={selectionVisibles} orientationListe={e.orientationListe} changerOrientation={changerOrientationListe} />
         }
-        changerEtat={changerEtat}
-        surPlus={() => setLimite((l) => l + LIGNES_PAR_SUITE)}
+        changerEtat={(changement) => dispatch({ type: 'changerListe', changement })}
+        surPlus={() => dispatch({ type: 'afficherPlus' })}
         surAjouter={ouvrirNouveau}
         surSupprimerSelection={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
-        surCocher={cocher}
-        surToutSelectionner={toutSelectionner}
+        surCocher={(id) => dispatch({ type: 'cocher', id })}
+        surToutSelectionner={() => dispatch({ type: 'toutSelectionner', visibles: visibles.map((f) => f.id) })}
         surOuvrir={ouvrirFiche}
         surModifier={(f) => void ouvrirEdition(f)}
-        surActions={setFeuilleLigne}
+        surActions={(fiche) => dispatch({ type: 'feuilleLigne', fiche })}
       />
     );
   }
@@ -558,23 +431,12 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
         compte={texteCompte(visibles, p.peutEcrire)}
         telephone={p.telephone}
         liste={liste}
-        outilsOuverts={outilsOuverts}
+        outilsOuverts={e.outilsOuverts}
         outils={outils}
-        surOutils={() => setOutilsOuverts((o) => !o)}
+        surOutils={() => dispatch({ type: 'outils', ouverts: !e.outilsOuverts })}
         surRetourListe={demanderRetourListe}
       />
-      {message && (
-        <div
-          class={`zerpal-message zerpal-message-${message.genre === 'info' ? 'info' : message.genre}`}
-          role="status"
-          data-testid="message-info-module"
-        >
-          <span>{message.texte}</span>
-          <button type="button" class="zerpal-bouton zerpal-bouton-discret zerpal-bouton-petit" onClick={() => setMessage(null)}>
-            Fermer
-          </button>
-        </div>
-      )}
+      {e.message && <MessageModule message={e.message} surFermer={() => dispatch({ type: 'fermerMessage' })} />}
       {corps}
       {feuilleLigne && (
         <FeuilleActions
@@ -584,24 +446,24 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
           peutEcrire={p.peutEcrire}
           peutSupprimer={p.peutSupprimer}
           contexte={{ ...contexte, changerOrientation: changerOrientationFiche }}
-          orientationFiche={orientationFiche}
-          surFermer={() => setFeuilleLigne(null)}
+          orientationFiche={e.orientationFiche}
+          surFermer={() => dispatch({ type: 'feuilleLigne', fiche: null })}
           surOuvrir={() => ouvrirFiche(feuilleLigne)}
           surModifier={() => void ouvrirEdition(feuilleLigne)}
           surSupprimer={() => demanderSuppression([feuilleLigne.id], titreFiche(feuilleLigne))}
         />
       )}
-      {suppression && (
+      {e.suppression && (
         <DialogueSuppression
-          libelle={suppression.libelle}
-          enCours={suppressionEnCours}
-          surAnnuler={() => setSuppression(null)}
+          libelle={e.suppression.libelle}
+          enCours={e.suppressionEnCours}
+          surAnnuler={() => dispatch({ type: 'fermerSuppression' })}
           surConfirmer={() => void confirmerSuppression()}
         />
       )}
-      {dialogueSaisie && (
+      {e.dialogueSaisie && (
         <DialogueSaisie
-          surContinuer={() => setDialogueSaisie(false)}
+          surContinuer={() => dispatch({ type: 'dialogueSaisie', ouvert: false })}
           surAbandonner={montrerListe}
           surEnregistrer={() => void enregistrer()}
         />

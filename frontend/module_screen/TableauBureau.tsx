@@ -9,7 +9,7 @@ import { champParCle } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
 import { CaseSelection, ContenuCellule } from './Cellules';
-import type { SensTri } from './liste';
+import type { EtatListe, SensTri } from './liste';
 
 export interface CibleAlignement {
   id: string;
@@ -30,6 +30,8 @@ interface Props {
   prefs: PreferencesAlignement;
   surPlus: () => void;
   surTri: (cle: string) => void;
+  /** Puts back the sort a double click's first click changed. */
+  surRetablirTri: (tri: Pick<EtatListe, 'triColonne' | 'triSens'>) => void;
   surCible: (cible: CibleAlignement) => void;
   surCocher: (id: string) => void;
   surToutSelectionner: () => void;
@@ -71,6 +73,22 @@ export function TableauBureau(p: Props) {
   const toutCoche = p.visibles.length > 0 && p.visibles.every((f) => p.selection.has(f.id));
   const estCible = (id: string, cle: string) => p.modeAlignement && p.cible?.id === id && p.cible.cle === cle;
   const rangees = p.visibles.slice(0, p.limite);
+  // A double click arrives as two clicks then a dblclick: the first click sorts, the second is
+  // ignored, and the dblclick puts back the sort of before the first click, so that a double
+  // click only makes the header the alignment target.
+  const triAvantClic = useRef<Pick<EtatListe, 'triColonne' | 'triSens'> | null>(null);
+  const clicEntete = (cle: string, e: MouseEvent) => {
+    if (p.modeAlignement) return p.surCible({ id: ID_ENTETE, cle });
+    if (e.detail > 1) return;
+    triAvantClic.current = { triColonne: p.triColonne, triSens: p.triSens };
+    p.surTri(cle);
+  };
+  const doubleClicEntete = (cle: string) => {
+    const avant = triAvantClic.current;
+    triAvantClic.current = null;
+    if (!p.modeAlignement && avant) p.surRetablirTri(avant);
+    p.surCible({ id: ID_ENTETE, cle });
+  };
   const titreEntete = p.modeAlignement ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)';
 
   return (
@@ -102,8 +120,8 @@ export function TableauBureau(p: Props) {
                   style={{ textAlign: d.h, verticalAlign: d.v, padding: ESPACEMENT[d.pad] }}
                   title={titreEntete}
                   aria-sort={p.triColonne === cle ? (p.triSens === 'asc' ? 'ascending' : 'descending') : undefined}
-                  onClick={() => (p.modeAlignement ? p.surCible({ id: ID_ENTETE, cle }) : p.surTri(cle))}
-                  onDblClick={() => p.surCible({ id: ID_ENTETE, cle })}
+                  onClick={(e) => clicEntete(cle, e)}
+                  onDblClick={() => doubleClicEntete(cle)}
                 >
                   {champ?.libelle ?? cle}
                   {marque && ' '}

@@ -125,6 +125,7 @@ export function VueListe(p: Props) {
             prefs={p.alignement.prefs}
             surPlus={p.surPlus}
             surTri={(cle) => p.changerEtat(triApresClic(p.etat, cle))}
+            surRetablirTri={p.changerEtat}
             surCible={p.alignement.choisirCible}
             surCocher={p.surCocher}
             surToutSelectionner={p.surToutSelectionner}

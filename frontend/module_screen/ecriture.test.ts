@@ -43,7 +43,15 @@ describe('a team device writes through the main device', () => {
 
   const envoyee = { ...stockee, version_enregistrement: 4 };
   it.each<[ReponseChangement, object]>([
-    [{ statut: 'conflit' }, { ok: false, conflit: true, message: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.' }],
+    [{ statut: 'conflit' }, { ok: false, conflit: { local: envoyee, current: null }, message: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.' }],
+    [
+      { statut: 'conflit', current: { ...stockee, version_enregistrement: 5, libelle_operation: 'Serveur' } },
+      {
+        ok: false,
+        conflit: { local: envoyee, current: { ...stockee, version_enregistrement: 5, libelle_operation: 'Serveur' } },
+        message: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.',
+      },
+    ],
     [{ statut: 'hors_ligne' }, { ok: true, fiche: envoyee, message: 'Hors ligne : fiche enregistrée en brouillon et mise en attente de synchronisation.' }],
     [{ statut: 'accepte' }, { ok: true, fiche: envoyee, message: undefined }],
     [{ statut: 'accepte', message: 'Appliqué.', fiche: stockee }, { ok: true, fiche: stockee, message: 'Appliqué.' }],

@@ -6,12 +6,22 @@
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import { enNombre, enTexte } from '../modules/valeurs';
 import { nouvelUuid } from '../security/uuid';
+import { tamponnerEnveloppe } from '../store/enveloppe';
 import { enregistrerFiche, lireFiche, listerFiches, supprimerFiches } from '../store/fiches';
+
+/**
+ * A version conflict: the record this device sent (`local`) and the main device's record as it
+ * is now (`current`, when the reply carried it), the two versions the user chooses between.
+ */
+export interface ConflitEcriture {
+  local: Fiche;
+  current: Fiche | null;
+}
 
 export interface ResultatEcriture {
   ok: boolean;
   /** Set on a version conflict: the form closes and the shell's conflict dialog takes over. */
-  conflit?: boolean;
+  conflit?: ConflitEcriture;
   message?: string;
   fiche?: Fiche;
 }
@@ -31,6 +41,8 @@ export interface ReponseChangement {
   statut: 'accepte' | 'hors_ligne' | 'conflit' | 'refuse';
   message?: string;
   fiche?: Fiche;
+  /** With a conflict: the main device's current record, which the stale change did not replace. */
+  current?: Fiche;
 }
 
 export type EnvoyerChangement = (changement: Changement) => Promise<ReponseChangement>;
@@ -77,25 +89,34 @@ export function accesLocal(module: DefinitionModule, utilisateur: string, format
  * values over it, a fresh operation id and the version the main device will store.
  */
 export function construireFicheEnvoyee(valeurs: ValeursFiche, base: Fiche | undefined, maintenant: string): Fiche {
-  const versionBase = base ? Math.max(1, enNombre(base.version_enregistrement)) : 0;
-  return {
-    ...(base ?? {}),
-    ...valeurs,
-    id: enTexte(valeurs.id) || base?.id || nouvelUuid(),
-    op_uuid: nouvelUuid(),
-    version_enregistrement: versionBase + 1,
-    cree_le: base?.cree_le || enTexte(valeurs.cree_le) || maintenant,
-    modifie_le: maintenant,
-    est_exemple: valeurs.est_exemple === true,
-    est_formation: false,
-  };
+  return tamponnerEnveloppe(
+    { ...(base ?? {}), ...valeurs },
+    {
+      id: enTexte(valeurs.id) || base?.id || nouvelUuid(),
+      opUuid: nouvelUuid(),
+      versionPrecedente: versionDeBaseEnvoyee(base),
+      creeLe: base?.cree_le || enTexte(valeurs.cree_le),
+      maintenant,
+      estExemple: valeurs.est_exemple === true,
+      formation: false,
+    },
+  );
+}
+
+/** The version an edit starts from on the main device (at least 1); 0 for a new record. */
+export function versionDeBaseEnvoyee(base: Fiche | undefined): number {
+  return base ? Math.max(1, enNombre(base.version_enregistrement)) : 0;
 }
 
 /** The outcome of a reply; the reply's own message wins over the standard one. */
 export function resultatDeReponse(reponse: ReponseChangement, envoyee: Fiche): ResultatEcriture {
   switch (reponse.statut) {
     case 'conflit':
-      return { ok: false, conflit: true, message: reponse.message || MESSAGE_CONFLIT };
+      return {
+        ok: false,
+        conflit: { local: envoyee, current: reponse.current ?? null },
+        message: reponse.message || MESSAGE_CONFLIT,
+      };
     case 'hors_ligne':
       return { ok: true, fiche: envoyee, message: reponse.message || MESSAGE_HORS_LIGNE };
     case 'accepte':
@@ -116,8 +137,7 @@ export function accesSecondaire(
     lire: async (id) => (tablesExternes[module.table] ?? []).find((f) => f.id === id),
     async enregistrer(valeurs, base) {
       const fiche = construireFicheEnvoyee(valeurs, base, new Date().toISOString());
-      const versionBase = base ? Math.max(1, enNombre(base.version_enregistrement)) : 0;
-      const reponse = await envoyer({ type: 'upsert', table: module.table, fiche, base_version: versionBase });
+      const reponse = await envoyer({ type: 'upsert', table: module.table, fiche, base_version: versionDeBaseEnvoyee(base) });
       return resultatDeReponse(reponse, fiche);
     },
     async supprimer(ids) {

@@ -1,11 +1,13 @@
-// Example records: loading them to demonstrate the modules, and clearing them. Neither is
-// atomic as a whole: each record is written (each module's batch deleted) on its own, and the
-// single journal entry comes last.
+// Example records: loading them to demonstrate the modules, and clearing them. Loading is not
+// atomic as a whole: each record is written on its own and the single journal entry comes
+// last. Clearing is one transaction: what it reads is what it deletes.
 
 import { appliquerCalculs, MODULES } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { ajouterJournal } from '../security/journal';
-import { dansTransaction, obtenirBase } from './base';
+import { dansTransaction } from './base';
+import { tamponnerEnveloppe } from './enveloppe';
+import { TABLE_JOURNAL } from './schema';
 
 export const CIBLE_TOUS_MODULES = 'tous_modules';
 
@@ -15,16 +17,14 @@ export function idExemple(module: DefinitionModule, n: number): string {
 
 /** The stored form of the n-th example (from 1) of a module, computed fields filled. */
 export function ficheExemple(module: DefinitionModule, n: number, maintenant: string): Fiche {
-  return {
-    ...appliquerCalculs(module, module.exemples[n - 1]),
+  return tamponnerEnveloppe(appliquerCalculs(module, module.exemples[n - 1]), {
     id: idExemple(module, n),
-    op_uuid: `op-${idExemple(module, n)}`,
-    version_enregistrement: 1,
-    cree_le: maintenant,
-    modifie_le: maintenant,
-    est_exemple: true,
-    est_formation: false,
-  };
+    opUuid: `op-${idExemple(module, n)}`,
+    versionPrecedente: 0,
+    maintenant,
+    estExemple: true,
+    formation: false,
+  });
 }
 
 /**
@@ -52,23 +52,27 @@ export async function chargerExemples(utilisateur: string): Promise<number> {
 }
 
 /**
- * Deletes, module by module, the records still marked as examples (exactly `true`); former
+ * Deletes the records still marked as examples (exactly `true`) in every module; former
  * examples that were edited and saved are ordinary records and stay. No tombstones: copies
  * of the examples elsewhere are not affected. One "EFFACEMENT_EXEMPLES" entry with the total.
+ * Reading, deleting and the entry share one transaction: a record saved while the examples
+ * are cleared is either saved before (and kept if no longer an example) or after the clearing,
+ * never deleted on the strength of a stale read.
  */
 export async function effacerExemples(utilisateur: string): Promise<number> {
-  let total = 0;
-  const db = await obtenirBase();
-  for (const module of MODULES) {
-    const fiches = (await db.getAll(module.table)) as Fiche[];
-    const ids = fiches.filter((f) => f.est_exemple === true).map((f) => f.id);
-    if (ids.length === 0) continue;
-    await dansTransaction([module.table], async (tx) => {
-      const store = tx.objectStore(module.table);
-      for (const id of ids) await store.delete(id);
-    });
-    total += ids.length;
-  }
-  await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', CIBLE_TOUS_MODULES, `nb=${total}`);
-  return total;
+  const tables = MODULES.map((m) => m.table);
+  return dansTransaction([...tables, TABLE_JOURNAL], async (tx) => {
+    let total = 0;
+    for (const table of tables) {
+      const store = tx.objectStore(table);
+      const fiches = (await store.getAll()) as Fiche[];
+      for (const fiche of fiches) {
+        if (fiche.est_exemple !== true) continue;
+        await store.delete(fiche.id);
+        total++;
+      }
+    }
+    await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', CIBLE_TOUS_MODULES, `nb=${total}`, tx);
+    return total;
+  });
 }

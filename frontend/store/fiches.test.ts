@@ -237,6 +237,29 @@ describe('examples', () => {
   });
 });
 
+describe('clearing examples while a record is saved', () => {
+  // The failure: clearing read the examples in one transaction and deleted them in another, so
+  // an example saved as an ordinary record in between was deleted all the same.
+  it('keeps an example turned ordinary by a save queued during the clearing', async () => {
+    await chargerExemples('patron');
+    const effacement = effacerExemples('patron');
+    const sauvegarde = enregistrerFiche(T, { id: 'ex-module1-2', est_exemple: false, statut: 'Album & Clé USB livrés' }, 'patron');
+    const [nb] = await Promise.all([effacement, sauvegarde]);
+    expect(await lireFiche(T, 'ex-module1-2')).toMatchObject({ est_exemple: false, statut: 'Album & Clé USB livrés' });
+    expect(nb).toBe(15);
+    expect((await listerFiches(T)).map((f) => f.id)).toEqual(['ex-module1-2']);
+  });
+
+  it('writes nothing when its journal entry fails: every example stays', async () => {
+    await chargerExemples('patron');
+    const existant = (await lireJournal())[0].id;
+    vi.spyOn(crypto, 'randomUUID').mockReturnValue(existant as ReturnType<typeof crypto.randomUUID>);
+    await expect(effacerExemples('patron')).rejects.toMatchObject({ name: 'ConstraintError' });
+    vi.restoreAllMocks();
+    expect(Object.values(await compterFichesParTable())).toEqual([3, 3, 3, 3, 3]);
+  });
+});
+
 describe('records written as received', () => {
   const recue = {
     id: 'r1',

@@ -7,7 +7,7 @@ import type { Fiche, ValeursFiche } from '../modules/types';
 import { ajouterJournal } from '../security/journal';
 import { nouvelUuid } from '../security/uuid';
 import { dansTransaction, obtenirBase } from './base';
-import { construireFiche, texteNonVide } from './enveloppe';
+import { construireFiche, enveloppeRecue, texteNonVide } from './enveloppe';
 import { TABLE_JOURNAL, TABLE_META } from './schema';
 import { fusionnerListesTombstones, retirerTombstone, type Tombstone } from './tombstones';
 import { ecrireTombstonesDans, lireTombstonesDans } from './tombstonesBase';
@@ -114,12 +114,12 @@ export async function ecrireFichesTellesQuelles(
   journal?: EntreeJournalDemandee,
 ): Promise<number> {
   verifierTableModule(table);
-  if (fiches.some((f) => texteNonVide(f?.id) === undefined)) throw new Error('Fiche sans identifiant.');
+  const recues = fiches.map(enveloppeRecue);
   const tables = journal ? [table, TABLE_JOURNAL] : [table];
   return dansTransaction(tables, async (tx) => {
     const store = tx.objectStore(table);
-    for (const fiche of fiches) await store.put(fiche);
+    for (const fiche of recues) await store.put(fiche);
     if (journal) await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
-    return fiches.length;
+    return recues.length;
   });
 }

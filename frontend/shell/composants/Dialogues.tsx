@@ -13,11 +13,11 @@ export function DialogueProtection({ surContinuer, surQuitter }: { surContinuer:
           Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce formulaire ou quitter sans enregistrer ?
         </p>
         <div class="zerpal-rangee-boutons">
-          <button type="button" class="zerpal-bouton zerpal-bouton-danger" onClick={surQuitter}>
-            Quitter sans enregistrer
-          </button>
           <button ref={ref} type="button" class="zerpal-bouton zerpal-bouton-principal" onClick={surContinuer}>
             Continuer la saisie
+          </button>
+          <button type="button" class="zerpal-bouton zerpal-bouton-danger" onClick={surQuitter}>
+            Quitter sans enregistrer
           </button>
         </div>
       </div>

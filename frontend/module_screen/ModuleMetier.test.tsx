@@ -1,0 +1,177 @@
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { moduleParId } from '../modules/registre';
+import type { DefinitionModule, Fiche } from '../modules/types';
+import { viderCache } from './cache';
+import type { AccesFiches, ResultatEcriture } from './ecriture';
+import { oublierMemoiresListe } from './memoire';
+import { ModuleMetier } from './ModuleMetier';
+
+const module1 = moduleParId('module1') as DefinitionModule;
+const module4 = moduleParId('module4') as DefinitionModule;
+
+const enveloppe = (id: string, modifie: string) => ({
+  id,
+  op_uuid: `op-${id}`,
+  version_enregistrement: 1,
+  cree_le: modifie,
+  modifie_le: modifie,
+  est_exemple: false,
+  est_formation: false,
+});
+const contrats: Fiche[] = [
+  { ...enveloppe('c1', '2026-11-01T00:00:00.000Z'), numero_contrat: 'LVN-1', date_evenement: '05/12/2026', nom_client: 'Famille Mbemba' },
+  { ...enveloppe('c2', '2026-11-02T00:00:00.000Z'), numero_contrat: 'LVN-2', date_evenement: '22/11/2026', nom_client: 'Famille Okemba' },
+];
+// A complete contact (every required field filled), with its own WhatsApp number.
+const contacts: Fiche[] = [{ ...enveloppe('p1', '2026-11-01T00:00:00.000Z'), ...module4.exemples[0] }];
+
+function acces(fiches: Fiche[], enregistrer?: () => Promise<ResultatEcriture>): AccesFiches {
+  return {
+    lister: async () => fiches,
+    lire: async (id) => fiches.find((f) => f.id === id),
+    enregistrer: enregistrer ?? (async () => ({ ok: true })),
+    supprimer: async () => ({ ok: true }),
+  };
+}
+
+const proprietes = (module: DefinitionModule, fiches: Fiche[]) => ({
+  module,
+  utilisateur: 'patron',
+  peutEcrire: true,
+  peutSupprimer: true,
+  structure: { nomOrganisme: 'Studio', devise: 'FCFA' },
+  formation: false,
+  telephone: false,
+  acces: acces(fiches),
+});
+
+const message = () => screen.queryByTestId('message-info-module')?.querySelector('span')?.textContent ?? null;
+
+async function ouvrirPremiereFiche() {
+  fireEvent.click((await screen.findAllByRole('button', { name: 'Ouvrir' }))[0]);
+}
+
+let defiler: ReturnType<typeof vi.fn>;
+beforeEach(() => {
+  localStorage.clear();
+  oublierMemoiresListe();
+  viderCache();
+  defiler = vi.fn();
+  HTMLElement.prototype.scrollIntoView = defiler as unknown as HTMLElement['scrollIntoView'];
+  vi.spyOn(window, 'scrollTo').mockImplementation(() => undefined);
+  vi.spyOn(window, 'open').mockReturnValue(null);
+});
+afterEach(() => {
+  cleanup();
+  delete window.__ZERPAL_HOTE__;
+  vi.restoreAllMocks();
+});
+
+describe('sorting and the alignment target', () => {
+  // The failure: the two clicks of a double click each sorted (ascending, then reversed)
+  // before the dblclick made the header the alignment target.
+  it('a double click on a header leaves the sort as it was and targets the header', async () => {
+    render(<ModuleMetier {...proprietes(module1, contrats)} />);
+    const entete = await screen.findByText('N° contrat');
+    const th = entete.closest('th') as HTMLElement;
+    const triAvant = document.querySelector('th[aria-sort]')?.getAttribute('data-col-key');
+    expect(triAvant).toBe('date_evenement');
+
+    fireEvent.click(th, { detail: 1 });
+    fireEvent.click(th, { detail: 2 });
+    fireEvent.dblClick(th, { detail: 2 });
+
+    const trie = document.querySelector('th[aria-sort]');
+    expect(trie?.getAttribute('data-col-key')).toBe('date_evenement');
+    expect(trie?.getAttribute('aria-sort')).toBe('descending');
+    expect(th.classList.contains('zerpal-cible')).toBe(true);
+    expect(screen.getByTestId('align-cible-label').textContent).toBe('En-tête · N° contrat');
+  });
+
+  it('a single click still sorts, and a second single click reverses', async () => {
+    render(<ModuleMetier {...proprietes(module1, contrats)} />);
+    const th = (await screen.findByText('N° contrat')).closest('th') as HTMLElement;
+    fireEvent.click(th, { detail: 1 });
+    expect(th.getAttribute('aria-sort')).toBe('ascending');
+    fireEvent.click(th, { detail: 1 });
+    expect(th.getAttribute('aria-sort')).toBe('descending');
+  });
+});
+
+describe('the information message', () => {
+  it('is brought into view each time one is shown', async () => {
+    render(<ModuleMetier {...proprietes(module4, contacts)} />);
+    await ouvrirPremiereFiche();
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() => expect(message()).toBe('WhatsApp ouvert avec le récapitulatif de la fiche.'));
+    await waitFor(() => expect(defiler).toHaveBeenCalledTimes(1));
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() => expect(defiler).toHaveBeenCalledTimes(2));
+  });
+
+  it('says so when the host cannot open WhatsApp', async () => {
+    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Ouverture externe impossible : absent')) };
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    render(<ModuleMetier {...proprietes(module4, contacts)} />);
+    await ouvrirPremiereFiche();
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() => expect(message()).toBe('Ouverture de WhatsApp impossible : Ouverture externe impossible : absent'));
+    expect(screen.getByTestId('message-info-module').classList.contains('zerpal-message-erreur')).toBe(true);
+  });
+
+  it('sends the summary to the record own number', async () => {
+    const invoquer = vi.fn().mockResolvedValue(null);
+    window.__ZERPAL_HOTE__ = { invoquer };
+    render(<ModuleMetier {...proprietes(module4, contacts)} />);
+    await ouvrirPremiereFiche();
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() => expect(invoquer).toHaveBeenCalled());
+    expect((invoquer.mock.calls[0][1] as { url: string }).url).toMatch(/^https:\/\/wa\.me\/242065552134\?text=/);
+  });
+
+  it('does not outlive the screen: gone on another module, and an action ending after leaving shows nothing', async () => {
+    let ouvrir: (v: null) => void = () => undefined;
+    window.__ZERPAL_HOTE__ = { invoquer: vi.fn(() => new Promise<null>((r) => (ouvrir = r))) };
+    const { rerender } = render(<ModuleMetier {...proprietes(module4, contacts)} />);
+    await ouvrirPremiereFiche();
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    rerender(<ModuleMetier {...proprietes(module1, contrats)} />);
+    await screen.findByText('N° contrat');
+    ouvrir(null);
+    await new Promise((r) => setTimeout(r, 20));
+    expect(message()).toBeNull();
+
+    // Shown, then the screen left and opened again: the new visit starts without it.
+    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockResolvedValue(null) };
+    rerender(<ModuleMetier {...proprietes(module4, contacts)} />);
+    await ouvrirPremiereFiche();
+    fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
+    await waitFor(() => expect(message()).not.toBeNull());
+    cleanup();
+    render(<ModuleMetier {...proprietes(module4, contacts)} />);
+    await screen.findByText('Médard Bouesso');
+    expect(message()).toBeNull();
+  });
+});
+
+describe('saving the form', () => {
+  it('a version conflict returns to the list with the message, the form closed without a guard', async () => {
+    const modifie = vi.fn();
+    const conflit = { local: contacts[0], current: { ...contacts[0], version_enregistrement: 3 } };
+    const p = {
+      ...proprietes(module4, contacts),
+      acces: acces(contacts, async () => ({ ok: false, conflit, message: 'Conflit détecté : choisissez la version dans la fenêtre de résolution.' })),
+      surFormulaireModifie: modifie,
+    };
+    render(<ModuleMetier {...p} />);
+    fireEvent.click(await screen.findByTestId('modifier-ligne-module4'));
+    const champ = (await screen.findByTestId('champ-zone_specialite')) as HTMLInputElement;
+    fireEvent.input(champ, { target: { value: 'Drone' } });
+    fireEvent.click(screen.getByTestId('bouton-enregistrer'));
+    await waitFor(() => expect(message()).toBe('Conflit détecté : choisissez la version dans la fenêtre de résolution.'));
+    expect(screen.queryByTestId('bouton-enregistrer')).toBeNull();
+    expect(screen.queryByTestId('modal-protection-saisie')).toBeNull();
+    await waitFor(() => expect(modifie).toHaveBeenLastCalledWith(false));
+  });
+});
