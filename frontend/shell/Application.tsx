@@ -12,7 +12,7 @@ import { creerProprietaire } from '../security/proprietaire';
 import { ecrireMarqueurSession, effacerMarqueurSession } from '../security/session';
 import { MOTIF_MANUEL } from '../security/verrou';
 import { SurveillanceInactivite } from '../security/verrouInactivite';
-import { appliquerAffichage, lireAffichage, type PreferencesAffichage } from './affichage';
+import { appliquerAffichage, lireAffichage, poserAffichage, type PreferencesAffichage } from './affichage';
 import { ContexteCoquille, type Coquille, type CompteLocal } from './contexte';
 import { demarrer, type ResultatDemarrage } from './demarrage';
 import { clavierOuvert, dispositionPour, estTelephone } from './disposition';
@@ -28,7 +28,8 @@ import {
   type Demande, type EtatNavigation, type NiveauRetour, type NomEcran,
 } from './navigation';
 import { structureParDefaut, type Structure } from './structure';
-import { appliquerTheme, lireTheme, stockageLocal, themeInverse, type Theme } from './theme';
+import { appliquerTheme, lireTheme, poserTheme, themeInverse, type Theme } from './theme';
+import { stockageLocal } from '../stockage';
 import { EnTete } from './composants/EnTete';
 import { Tiroir } from './composants/Tiroir';
 import { BarreBas, BarreContextuelle, BarreLaterale } from './composants/Barres';
@@ -141,14 +142,15 @@ export function Application() {
   }, []);
 
   // ---------- theme and display preferences follow the signed-in account and the layout ----------
+  // Showing what is stored writes nothing: only the user's own choices are remembered.
   useEffect(() => {
     const t = lireTheme(stockageLocal(), idConnecte);
     setTheme(t);
-    appliquerTheme(t, stockageLocal(), idConnecte);
+    poserTheme(t);
   }, [idConnecte]);
 
   useEffect(() => {
-    setAffichage(appliquerAffichage(lireAffichage(stockageLocal(), telephone, idConnecte), stockageLocal(), telephone, idConnecte));
+    setAffichage(poserAffichage(lireAffichage(stockageLocal(), telephone, idConnecte), telephone));
   }, [idConnecte, telephone]);
 
   // ---------- lock ----------
