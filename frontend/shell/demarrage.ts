@@ -34,8 +34,7 @@ export interface DependancesDemarrage {
 async function etatPartageHote(): Promise<unknown> {
   if (!hoteDisponible()) return null;
   try {
-    const texte = await invoquer('etat_serveur_wifi', {});
-    return texte ? JSON.parse(texte) : null;
+    return await invoquer('etat_serveur_wifi', {});
   } catch {
     // Sharing is optional: a host without the command (or a stopped server) leaves it off.
     return null;
