@@ -9,7 +9,7 @@ import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';
 
 interface Props {
-  comptes: CompteLocal[];
+  comptes: readonly CompteLocal[];
   motif: string;
   surDeverrouille: (compte: CompteLocal) => void;
 }
