@@ -73,6 +73,8 @@ test('reload stays unlocked, a new tab opens locked, the PIN screen reports ever
   const onglet = await context.newPage();
   await onglet.goto('/');
   await expect(onglet.getByText('Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.')).toBeVisible();
+  // The account is pre-filled: the PIN field has the focus.
+  await expect(onglet.getByLabel('Code PIN (6 chiffres) *')).toBeFocused();
   await sansViolationGrave(onglet);
   await ajouterCompte(onglet, { id: 'ffffffff-0000-4000-8000-000000000001', identifiant: 'ancien', role: 'operateur', pin: '111111', actif: false });
   await onglet.reload();
@@ -99,7 +101,11 @@ test('reload stays unlocked, a new tab opens locked, the PIN screen reports ever
   await pin.fill('12');
   await expect(alerte).toHaveCount(0);
   await expect(onglet.getByText('2 / 6 chiffres saisis')).toBeVisible();
-  await pin.fill(PIN_PROPRIETAIRE);
+  // A pasted PIN with spaces keeps its six digits (a length limit on the field once cut it to "1234").
+  await pin.fill('');
+  await pin.focus();
+  await onglet.keyboard.insertText('12 34 56');
+  await expect(pin).toHaveValue(PIN_PROPRIETAIRE);
   await expect(onglet.getByText('PIN complet — prêt à déverrouiller')).toBeVisible();
   await onglet.getByRole('button', { name: "Déverrouiller l'application" }).click();
   await expect(onglet.getByTestId('accueil')).toBeVisible();

@@ -1,6 +1,7 @@
 // Remembered orientation of each kind of A4 document, in the browser's local storage.
 // Reading never fails: an absent, unreadable or unknown value gives the recommended one.
 import type { Orientation } from './geometrie';
+import { stockageLocal, type Stockage } from '../stockage';
 
 export const CLE_ORIENTATION = 'zerpal-doc-orientation-v1';
 
@@ -24,17 +25,8 @@ export function orientationsRecommandees(): PreferencesOrientation {
   };
 }
 
-/** The part of the Storage interface we use; tests may pass their own. */
-export type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
-
-export function stockageLocal(): Stockage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    // Some browsers throw on access when storage is disabled.
-    return null;
-  }
-}
+// One storage adapter for the whole front end; tests may pass their own.
+export { stockageLocal, type Stockage };
 
 function estOrientation(v: unknown): v is Orientation {
   return v === 'portrait' || v === 'landscape';

@@ -31,12 +31,12 @@ export async function sauverFichier(
 ): Promise<ResultatSauvegarde> {
   if (hoteDisponible()) {
     try {
-      const chemin = (await invoquer('enregistrer_fichier_local', {
+      const chemin = await invoquer('enregistrer_fichier_local', {
         dossierApp: nomDossierApplication(),
         nomFichier,
         contenuBase64,
         ouvrirApres,
-      })) ?? '';
+      });
       return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
     } catch (e) {
       // No fallback to a download: the user asked for a file on this computer.

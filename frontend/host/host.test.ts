@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { base64VersOctets, nomDossierApplication, octetsVersBase64, sauverFichier, texteVersBase64 } from './index';
+import { base64VersOctets, invoquer, nomDossierApplication, octetsVersBase64, sauverFichier, texteVersBase64 } from './index';
+import { desinstallerHote, installerHoteMemoire } from './hoteMemoire';
 
 describe('base64 of text and bytes', () => {
   it('survives a multi-byte character across a 32 768-byte slice boundary', () => {
@@ -28,17 +29,17 @@ describe('the application folder name', () => {
 
 describe('sauverFichier', () => {
   afterEach(() => {
-    delete window.__ZERPAL_HOTE__;
+    desinstallerHote();
     vi.restoreAllMocks();
   });
 
   it('on the desktop, asks the host and reports the saved path', async () => {
-    const invoquer = vi.fn().mockResolvedValue('/home/u/Documents/ZERPAL Lumivane Pro/a.csv');
-    window.__ZERPAL_HOTE__ = { invoquer };
+    const hote = installerHoteMemoire({ enregistrer_fichier_local: () => '/home/u/Documents/ZERPAL Lumivane Pro/a.csv' });
     const r = await sauverFichier('a.csv', 'text/csv;charset=utf-8', 'YQ==', true);
-    expect(invoquer).toHaveBeenCalledWith('enregistrer_fichier_local', {
-      dossierApp: 'ZERPAL Lumivane Pro', nomFichier: 'a.csv', contenuBase64: 'YQ==', ouvrirApres: true,
-    });
+    expect(hote.appels).toEqual([{
+      commande: 'enregistrer_fichier_local',
+      args: { dossierApp: 'ZERPAL Lumivane Pro', nomFichier: 'a.csv', contenuBase64: 'YQ==', ouvrirApres: true },
+    }]);
     expect(r).toEqual({
       ok: true,
       chemin: '/home/u/Documents/ZERPAL Lumivane Pro/a.csv',
@@ -47,7 +48,9 @@ describe('sauverFichier', () => {
   });
 
   it('on the desktop, a refused save is reported and never falls back to a download', async () => {
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue('Écriture fichier impossible : Permission denied') };
+    installerHoteMemoire({
+      enregistrer_fichier_local: () => { throw 'Écriture fichier impossible : Permission denied'; },
+    });
     const clic = vi.spyOn(HTMLAnchorElement.prototype, 'click');
     const r = await sauverFichier('a.pdf', 'application/pdf', 'YQ==');
     expect(r).toEqual({ ok: false, message: "Échec d'enregistrement Windows : Écriture fichier impossible : Permission denied" });
@@ -83,5 +86,54 @@ describe('sauverFichier', () => {
       expect(r.ok).toBe(false);
       expect(r.message.startsWith('Échec du téléchargement : ')).toBe(true);
     });
+  });
+});
+
+describe('typed host commands', () => {
+  afterEach(desinstallerHote);
+
+  it('outside the desktop window every command is refused', async () => {
+    await expect(invoquer('etat_serveur_wifi', {})).rejects.toThrow('Hôte de bureau indisponible');
+  });
+
+  it('reads the status: missing members keep the initial values, sessions without a token are dropped', async () => {
+    installerHoteMemoire({
+      etat_serveur_wifi: () => JSON.stringify({
+        actif: true, port: 47821, url_base: 'http://192.168.1.5:47821', revision: 4,
+        sessions: [{ token: 't'.repeat(64), identifiant: 'awa', derniere_activite_ms: 5 }, { identifiant: 'sans-jeton' }],
+      }),
+    });
+    const etat = await invoquer('etat_serveur_wifi', {});
+    expect(etat).toMatchObject({ actif: true, ip: '127.0.0.1', port: 47821, url_base: 'http://192.168.1.5:47821', revision: 4 });
+    expect(etat.sessions.map((s) => [s.identifiant, s.role, s.derniere_activite_ms])).toEqual([['awa', 'operateur', 5]]);
+  });
+
+  it('keeps only well-formed pulled mutations, in order', async () => {
+    installerHoteMemoire({
+      tirer_mutations_wifi: () => JSON.stringify({
+        mutations: [
+          { type: 'upsert', table: 'clients', record: { id: 'r1' }, utilisateur: 'awa' },
+          { type: 'upsert', table: 'clients' },
+          { type: 'delete', table: 'clients', id: 'r2' },
+          { type: 'renommer', table: 'clients', id: 'r3' },
+          { type: 'delete', table: '', id: 'r4' },
+        ],
+        comptes_maj: null, invitations_maj: [{ code: '123456' }], sessions: [], revision: 9,
+      }),
+    });
+    const t = await invoquer('tirer_mutations_wifi', {});
+    expect(t.mutations).toEqual([
+      { type: 'upsert', table: 'clients', record: { id: 'r1' }, utilisateur: 'awa' },
+      { type: 'delete', table: 'clients', id: 'r2', utilisateur: '' },
+    ]);
+    expect([t.comptes_maj, t.invitations_maj, t.revision]).toEqual([null, [{ code: '123456' }], 9]);
+  });
+
+  it.each([
+    ['the host\'s error text', () => { throw new Error('Snapshot JSON invalide : fin inattendue'); }, 'Snapshot JSON invalide : fin inattendue'],
+    ['an answer that is not JSON', () => 'pas du json', "Réponse illisible de l'hôte (maj_snapshot_wifi)"],
+  ])('rejects with %s', async (_n, gestionnaire, message) => {
+    installerHoteMemoire({ maj_snapshot_wifi: gestionnaire });
+    await expect(invoquer('maj_snapshot_wifi', { snapshotJson: '{' })).rejects.toThrow(message);
   });
 });

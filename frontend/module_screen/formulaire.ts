@@ -5,21 +5,15 @@ import { appliquerCalculs, valeursParDefaut } from '../modules/registre';
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import { enNombre, enTexte } from '../modules/valeurs';
 import { verifierDate } from './dates';
+import { stockageLocal, type Stockage } from '../stockage';
 
 /** Storage key of a module's new-record draft: one for real work, one for training. */
 export function cleBrouillon(moduleId: string, formation: boolean): string {
   return `zerpal-draft-${moduleId}-${formation ? 'form' : 'op'}`;
 }
 
-type StockageSimple = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
-
-function stockage(): StockageSimple | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
+type StockageSimple = Stockage;
+const stockage = stockageLocal;
 
 /** The draft's values; an absent or unreadable draft is empty. */
 export function lireBrouillon(moduleId: string, formation: boolean, s: StockageSimple | null = stockage()): ValeursFiche {

@@ -4,6 +4,7 @@ import {
   verifierDeverrouillage, type CompteVerrouillable,
 } from './verrou';
 import { SurveillanceInactivite } from './verrouInactivite';
+import { reglesSessionEquipe, reglesVerrou } from './verrou';
 import { droitsDuRole, libelleRole } from './droits';
 
 const compte = (id: string, identifiant: string, actif = true, role = 'operateur'): CompteVerrouillable => ({
@@ -117,5 +118,41 @@ describe('inactivity lock (controlled clock)', () => {
     vi.setSystemTime(Date.now() + 15 * 60_000); // the page slept: no timer ran meanwhile
     visibilite('visible');
     expect(motifs).toEqual(['Verrouillage automatique après 15 minutes en arrière-plan.']);
+  });
+});
+
+describe('inactivity rules other than the main device\'s 15 minutes', () => {
+  // The watcher once took a custom delay for its timer check only: the background check still
+  // waited 15 minutes, and every message said "15 minutes" whatever the delay.
+  afterEach(() => vi.useRealTimers());
+  const visibilite = (etat: 'hidden' | 'visible'): void => {
+    Object.defineProperty(document, 'visibilityState', { value: etat, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+
+  it.each([
+    ['team device, 5 min', reglesSessionEquipe(), 5, "Session Wi-Fi expirée après 5 minutes d'inactivité.", "Session Wi-Fi fermée après 5 minutes d'inactivité."],
+    ['main device, 10 min', reglesVerrou(600_000), 10, "Verrouillage automatique après 10 minutes d'inactivité.", 'Verrouillage automatique après 10 minutes en arrière-plan.'],
+    ['main device, default', reglesVerrou(), 15, "Verrouillage automatique après 15 minutes d'inactivité.", 'Verrouillage automatique après 15 minutes en arrière-plan.'],
+  ])('%s: the timer and the return from the background both use the delay and name it', (_n, regles, min, texteInactivite, texteArrierePlan) => {
+    vi.useFakeTimers();
+    const motifs: string[] = [];
+    const surveillance = new SurveillanceInactivite((m) => motifs.push(m), window, () => Date.now(), regles);
+    surveillance.demarrer();
+    vi.advanceTimersByTime(min * 60_000 - 1);
+    expect(motifs).toEqual([]);
+    vi.advanceTimersByTime(15_001);
+    expect(motifs).toEqual([texteInactivite]);
+
+    surveillance.demarrer();
+    visibilite('hidden');
+    vi.setSystemTime(Date.now() + min * 60_000 - 1); // asleep: no timer ran
+    visibilite('visible');
+    expect(motifs).toHaveLength(1);
+    visibilite('hidden');
+    vi.setSystemTime(Date.now() + min * 60_000);
+    visibilite('visible');
+    expect(motifs).toEqual([texteInactivite, texteArrierePlan]);
+    surveillance.arreter();
   });
 });

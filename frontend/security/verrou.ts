@@ -4,12 +4,43 @@
 import { egaliteTempsConstant, estPinValide } from './credentials';
 
 export const DELAI_INACTIVITE_MS = 900_000;
+/** A team member's device ends its network session sooner. */
+export const DELAI_INACTIVITE_EQUIPE_MS = 300_000;
 export const INTERVALLE_CONTROLE_MS = 15_000;
 
 export const MOTIF_DEMARRAGE = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';
 export const MOTIF_MANUEL = 'Session verrouillée manuellement.';
 export const MOTIF_INACTIVITE = "Verrouillage automatique après 15 minutes d'inactivité.";
 export const MOTIF_ARRIERE_PLAN = 'Verrouillage automatique après 15 minutes en arrière-plan.';
+
+/** How long without a pointer or key press ends the session, and what the user is then told. */
+export interface ReglesInactivite {
+  delaiMs: number;
+  motifInactivite: string;
+  motifArrierePlan: string;
+}
+
+const minutes = (ms: number): number => Math.round(ms / 60_000);
+
+/** The main device's lock; the texts name the delay actually applied. */
+export function reglesVerrou(delaiMs = DELAI_INACTIVITE_MS): ReglesInactivite {
+  const n = minutes(delaiMs);
+  return {
+    delaiMs,
+    motifInactivite: `Verrouillage automatique après ${n} minutes d'inactivité.`,
+    motifArrierePlan: `Verrouillage automatique après ${n} minutes en arrière-plan.`,
+  };
+}
+
+/** A team member's device: the same watch ends its network session instead of locking. */
+export function reglesSessionEquipe(delaiMs = DELAI_INACTIVITE_EQUIPE_MS): ReglesInactivite {
+  const n = minutes(delaiMs);
+  return {
+    delaiMs,
+    motifInactivite: `Session Wi-Fi expirée après ${n} minutes d'inactivité.`,
+    motifArrierePlan: `Session Wi-Fi fermée après ${n} minutes d'inactivité.`,
+  };
+}
 export const MOTIF_PAR_DEFAUT = 'Session verrouillée — Déverrouillage local par PIN';
 
 export const MESSAGES_PIN = {

@@ -1,16 +1,17 @@
-// Automatic lock of the main device: 15 minutes without a pointer or key press, or a return after
-// 15 minutes in the background. Runs only while an account is unlocked; the shell starts it after
-// every unlock (the unlock itself counts as activity) and stops it on every lock.
+// Automatic end of a session: a delay without a pointer or key press, or a return after that delay
+// in the background (15 minutes and a lock on the main device, 5 minutes and a logout on a team
+// member's device). Runs only while an account is signed in; the shell starts it after every
+// unlock (the unlock itself counts as activity) and stops it on every lock.
 
-import { DELAI_INACTIVITE_MS, INTERVALLE_CONTROLE_MS, MOTIF_ARRIERE_PLAN, MOTIF_INACTIVITE } from './verrou';
+import { INTERVALLE_CONTROLE_MS, reglesVerrou, type ReglesInactivite } from './verrou';
 
-/** The lock reason due at `maintenant`, or null. The 15 s check makes the lock fall within 15 s after the delay. */
-export function motifInactivite(maintenant: number, derniereActivite: number, delaiMs = DELAI_INACTIVITE_MS): string | null {
-  return maintenant - derniereActivite >= delaiMs ? MOTIF_INACTIVITE : null;
+/** The reason due at `maintenant`, or null. The 15 s check makes the lock fall within 15 s after the delay. */
+export function motifInactivite(maintenant: number, derniereActivite: number, regles: ReglesInactivite): string | null {
+  return maintenant - derniereActivite >= regles.delaiMs ? regles.motifInactivite : null;
 }
 
-export function motifRetourPremierPlan(maintenant: number, cacheeDepuis: number | null): string | null {
-  return cacheeDepuis !== null && maintenant - cacheeDepuis >= DELAI_INACTIVITE_MS ? MOTIF_ARRIERE_PLAN : null;
+export function motifRetourPremierPlan(maintenant: number, cacheeDepuis: number | null, regles: ReglesInactivite): string | null {
+  return cacheeDepuis !== null && maintenant - cacheeDepuis >= regles.delaiMs ? regles.motifArrierePlan : null;
 }
 
 export class SurveillanceInactivite {
@@ -22,8 +23,8 @@ export class SurveillanceInactivite {
     private readonly verrouiller: (motif: string) => void,
     private readonly fenetre: Window = window,
     private readonly maintenant: () => number = () => Date.now(),
-    /** A team member's device ends its session after 5 minutes instead. */
-    private readonly delaiMs: number = DELAI_INACTIVITE_MS,
+    /** A team member's device passes `reglesSessionEquipe()`. */
+    private readonly regles: ReglesInactivite = reglesVerrou(),
   ) {}
 
   get active(): boolean {
@@ -53,7 +54,7 @@ export class SurveillanceInactivite {
   };
 
   private readonly controler = (): void => {
-    const motif = motifInactivite(this.maintenant(), this.derniereActivite, this.delaiMs);
+    const motif = motifInactivite(this.maintenant(), this.derniereActivite, this.regles);
     if (motif) this.declencher(motif);
   };
 
@@ -62,7 +63,7 @@ export class SurveillanceInactivite {
       this.cacheeDepuis = this.maintenant();
       return;
     }
-    const motif = motifRetourPremierPlan(this.maintenant(), this.cacheeDepuis);
+    const motif = motifRetourPremierPlan(this.maintenant(), this.cacheeDepuis, this.regles);
     this.cacheeDepuis = null;
     if (motif) this.declencher(motif);
   };

@@ -1,22 +1,25 @@
 // The application frame: start sequence, lock, theme, layout, menus and the screen in the main area.
 // Rules live in the pure modules beside it (navigation, menus, theme, affichage, disposition);
-// this component holds the state and wires events to them.
+// cross-screen state lives in the services (session, data, sharing, team device, conflicts). This
+// component composes them into the screens' contexts and wires events to them.
 
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import './coquille.css';
 import './ecrans/ecrans.css';
 import { NOM_APPLICATION } from '../constantes';
 import { MODULES, moduleParId } from '../modules/registre';
-import { AUCUN_DROIT, droitsDuRole } from '../security/droits';
+import { lireInvitations } from '../security/invitation';
 import { creerProprietaire } from '../security/proprietaire';
-import { ecrireMarqueurSession, effacerMarqueurSession } from '../security/session';
 import { MOTIF_MANUEL } from '../security/verrou';
 import { SurveillanceInactivite } from '../security/verrouInactivite';
-import { appliquerAffichage, lireAffichage, type PreferencesAffichage } from './affichage';
-import { ContexteCoquille, type Coquille, type CompteLocal } from './contexte';
-import { demarrer, type ResultatDemarrage } from './demarrage';
+import { appliquerAffichage, lireAffichage, poserAffichage, type PreferencesAffichage } from './affichage';
+import {
+  ContexteAffichage, ContexteDonnees, ContexteNavigation, ContexteServices, ContexteSession,
+  type AffichageCoquille, type CompteLocal, type DonneesCoquille, type NavigationCoquille, type SessionCoquille,
+} from './contexte';
+import { demarrer, dependancesParDefaut, type ResultatDemarrage } from './demarrage';
 import { clavierOuvert, dispositionPour, estTelephone } from './disposition';
-import { compterFichesParModule, enregistrerStructureEnBase, lireComptes, MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
+import { MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
 import { composantEcran, ecranConnexionSecondaire, ecranDisponible } from './ecrans';
 import { identifiantAppareil } from './identifiantAppareil';
 import {
@@ -27,8 +30,12 @@ import {
   basculerTiroir, continuerSaisie, demander, ECRANS, etatInitial, quitterSansEnregistrer, routerRetour,
   type Demande, type EtatNavigation, type NiveauRetour, type NomEcran,
 } from './navigation';
-import { structureParDefaut, type Structure } from './structure';
-import { appliquerTheme, lireTheme, stockageLocal, themeInverse, type Theme } from './theme';
+import type { Structure } from './structure';
+import { creerServices, type ServicesCoquille } from './services';
+import { compteConnecte, droitsSession, utilisateurSession } from './services/session';
+import { useService } from './services/useService';
+import { appliquerTheme, lireTheme, poserTheme, themeInverse, type Theme } from './theme';
+import { stockageLocal } from '../stockage';
 import { EnTete } from './composants/EnTete';
 import { Tiroir } from './composants/Tiroir';
 import { BarreBas, BarreContextuelle, BarreLaterale } from './composants/Barres';
@@ -38,7 +45,7 @@ import { Assistant } from './ecrans/Assistant';
 import { EcranPin } from './ecrans/EcranPin';
 import { ModuleSansEcran } from './ecrans/ModuleSansEcran';
 
-type Phase = 'chargement' | 'erreur' | 'secondaire' | 'assistant' | 'verrouille' | 'ouvert';
+type Chargement = 'chargement' | 'erreur' | 'pret';
 
 const MODULES_MENU: readonly ModuleMenu[] = MODULES.map((m) => ({ id: m.id, nom: m.nom, nomCourt: m.nomCourt, icone: m.icone }));
 const PREMIER_MODULE = MODULES[0].id;
@@ -48,17 +55,14 @@ function mesurerFenetre(): { largeur: number; hauteur: number; grossier: boolean
   return { largeur: window.innerWidth, hauteur: window.innerHeight, grossier };
 }
 
-export function Application() {
-  const [phase, setPhase] = useState<Phase>('chargement');
+export function Application(props: { services?: ServicesCoquille }) {
+  const [services] = useState<ServicesCoquille>(() => props.services ?? creerServices());
+  const etatSession = useService(services.session);
+  const { structure, comptesFiches } = useService(services.donnees);
+  const [chargement, setChargement] = useState<Chargement>('chargement');
   const [erreurDemarrage, setErreurDemarrage] = useState('');
-  const [secondaire, setSecondaire] = useState(false);
-  const [comptes, setComptes] = useState<CompteLocal[]>([]);
-  const [compte, setCompte] = useState<CompteLocal | null>(null);
-  const [motif, setMotif] = useState('');
-  const [structure, setStructure] = useState<Structure>(structureParDefaut);
-  const [invitations, setInvitations] = useState<unknown[]>([]);
-  const [etatPartage, setEtatPartage] = useState<unknown>(null);
-  const [comptesFiches, setComptesFiches] = useState<Record<string, number>>({});
+  const { secondaire, comptes, motif } = etatSession;
+  const phase = chargement === 'pret' ? etatSession.phase : chargement;
   const [nav, setNav] = useState<EtatNavigation>(() => etatInitial(PREMIER_MODULE));
   const [modeFormation, setModeFormation] = useState(false);
   const [barreRepliee, setBarreRepliee] = useState(false);
@@ -66,7 +70,7 @@ export function Application() {
   const [theme, setTheme] = useState<Theme>(() => lireTheme(stockageLocal(), null));
   const telephone = estTelephone(fenetre.largeur, fenetre.hauteur, fenetre.grossier);
   const disposition = dispositionPour(fenetre.largeur, telephone);
-  const connecte = phase === 'ouvert' ? compte : null;
+  const connecte = chargement === 'pret' ? compteConnecte(etatSession) : null;
   const idConnecte = connecte?.id ?? null;
   const [affichage, setAffichage] = useState<PreferencesAffichage>(() => lireAffichage(stockageLocal(), telephone, null));
   const idAppareil = useMemo(() => identifiantAppareil(stockageLocal()), []);
@@ -76,36 +80,28 @@ export function Application() {
   const intercepteurs = useRef(new Map<NiveauRetour, Set<() => boolean>>());
   const formationEnAttente = useRef<boolean | null>(null);
 
-  const droits = connecte ? droitsDuRole(connecte.role) : AUCUN_DROIT;
+  const droits = droitsSession(etatSession);
+  const utilisateur = utilisateurSession(etatSession);
   const autorise = (ecran: NomEcran): boolean => ecranDisponible(ecran) && ecranAutorise(ecran, droits, secondaire);
 
   // ---------- start sequence ----------
   useEffect(() => {
-    demarrer()
+    demarrer({ ...dependancesParDefaut, lireEtatPartage: () => services.partage.chargerEtat() })
       .then((r: ResultatDemarrage) => {
-        setSecondaire(r.secondaire);
-        setComptes(r.comptes);
-        setStructure(r.structure);
-        setInvitations(r.invitations);
-        setEtatPartage(r.etatPartage);
-        setComptesFiches(r.comptesFiches);
-        setCompte(r.choix.compte);
-        setMotif(r.choix.motif);
-        if (r.secondaire) setPhase(r.choix.compte ? 'ouvert' : 'secondaire');
-        else if (r.comptes.length === 0) setPhase('assistant');
-        else setPhase(r.choix.verrouille ? 'verrouille' : 'ouvert');
+        if (r.secondaire) services.clientEquipe.restaurer();
+        services.donnees.definirStructure(r.structure);
+        services.donnees.definirComptes(r.comptesFiches);
+        services.partage.remplacerInvitations(lireInvitations(r.invitations));
+        services.session.demarrer(r.secondaire, r.comptes, r.choix);
+        setChargement('pret');
       })
       .catch((err: unknown) => {
         setErreurDemarrage(messageErreur('Impossible d’ouvrir la base de données locale', err));
-        setPhase('erreur');
+        setChargement('erreur');
       });
   }, []);
 
-  const rafraichirComptes = (): void => {
-    compterFichesParModule()
-      .then(setComptesFiches)
-      .catch(() => undefined); // the counters keep their last values; the screens report their own failures
-  };
+  const rafraichirComptes = (): void => void services.donnees.rafraichirComptes();
 
   // ---------- window: phone test, on-screen keyboard ----------
   useEffect(() => {
@@ -141,24 +137,21 @@ export function Application() {
   }, []);
 
   // ---------- theme and display preferences follow the signed-in account and the layout ----------
+  // Showing what is stored writes nothing: only the user's own choices are remembered.
   useEffect(() => {
     const t = lireTheme(stockageLocal(), idConnecte);
     setTheme(t);
-    appliquerTheme(t, stockageLocal(), idConnecte);
+    poserTheme(t);
   }, [idConnecte]);
 
   useEffect(() => {
-    setAffichage(appliquerAffichage(lireAffichage(stockageLocal(), telephone, idConnecte), stockageLocal(), telephone, idConnecte));
+    setAffichage(poserAffichage(lireAffichage(stockageLocal(), telephone, idConnecte), telephone));
   }, [idConnecte, telephone]);
 
   // ---------- lock ----------
   const verrouillerSession = (raison: string): void => {
-    effacerMarqueurSession();
-    setMotif(raison);
-    setPhase('verrouille');
+    void services.session.verrouiller(raison);
     setNav((n) => ({ ...n, tiroir: null, enAttente: null }));
-    // The PIN screen offers the accounts as they are now (a collaborator may have been revoked).
-    lireComptes().then(setComptes).catch(() => undefined);
   };
   const verrouRef = useRef(verrouillerSession);
   verrouRef.current = verrouillerSession;
@@ -170,21 +163,17 @@ export function Application() {
     return () => surveillance.arreter();
   }, [phase, secondaire]);
 
-  const ouvrirSession = (c: CompteLocal): void => {
-    ecrireMarqueurSession(c.id);
-    setCompte(c);
-    setMotif('');
+  const ouvrirSession = (c: CompteLocal, tous?: CompteLocal[]): void => {
+    services.session.ouvrir(c, tous);
     setModeFormation(false);
-    setNav((n) => ({ ...etatInitial(PREMIER_MODULE), visite: n.visite + 1 }));
     // Arriving on the home screen refreshes the record counts.
-    setPhase('ouvert');
+    setNav((n) => ({ ...etatInitial(PREMIER_MODULE), visite: n.visite + 1 }));
   };
 
   const terminerAssistant = async (identifiant: string, pin: string, nouvelle: Structure): Promise<void> => {
     const proprietaire = (await creerProprietaire(identifiant, pin, nouvelle)) as unknown as CompteLocal;
-    setComptes([proprietaire]);
-    setStructure(nouvelle);
-    ouvrirSession(proprietaire);
+    services.donnees.definirStructure(nouvelle);
+    ouvrirSession(proprietaire, [proprietaire]);
   };
 
   // ---------- navigation ----------
@@ -246,49 +235,57 @@ export function Application() {
 
   const estActive = (e: EntreeMenu): boolean => entreeActive(e, nav.actuel.ecran, nav.moduleCourant);
 
+  const intercepterRetour = (niveau: NiveauRetour, gestionnaire: () => boolean): (() => void) => {
+    const ensemble = intercepteurs.current.get(niveau) ?? new Set<() => boolean>();
+    ensemble.add(gestionnaire);
+    intercepteurs.current.set(niveau, ensemble);
+    return () => void ensemble.delete(gestionnaire);
+  };
+
+  // A back request with conflicts pending drops the whole pending list.
+  useEffect(
+    () => intercepterRetour('conflit', () => {
+      if (services.conflits.get().length === 0) return false;
+      services.conflits.toutReporter();
+      return true;
+    }),
+    [],
+  );
+
   // ---------- what screens see ----------
-  const coquille: Coquille = {
-    compte: connecte,
-    droits,
-    secondaire,
-    utilisateur: connecte ? String(connecte.identifiant) : 'proprietaire',
-    structure,
-    enregistrerStructure: async (nouvelle, message = MESSAGE_STRUCTURE_ENREGISTREE) => {
-      try {
-        await enregistrerStructureEnBase(nouvelle, connecte ? String(connecte.identifiant) : null);
-        setStructure(nouvelle);
-        return { ok: true, message };
-      } catch (err) {
-        return { ok: false, message: messageErreur('Enregistrement des paramètres impossible', err) };
-      }
-    },
+  const session: SessionCoquille = { compte: connecte, droits, secondaire, utilisateur };
+  const affichageEcrans: AffichageCoquille = {
     disposition,
     telephone,
     theme,
     basculerTheme: basculerThemeCourant,
     affichage,
     changerAffichage: (prefs) => setAffichage(appliquerAffichage(prefs, stockageLocal(), telephone, idConnecte)),
+  };
+  const navigation: NavigationCoquille = {
     ecran: nav.actuel.ecran,
     moduleCourant: nav.moduleCourant,
     visite: nav.visite,
     ouvrirModule,
     ouvrirEcran,
-    modeFormation,
-    definirModeFormation: setModeFormation,
-    invitations,
-    remplacerInvitations: setInvitations,
-    etatPartage,
-    definirEtatPartage: setEtatPartage,
-    comptesFiches,
-    signalerDonneesModifiees: rafraichirComptes,
     signalerVueModule: (vue) => setNav((n) => (n.vueModule === vue ? n : { ...n, vueModule: vue })),
     signalerFormulaireModifie: (modifie) => setNav((n) => (n.formulaireModifie === modifie ? n : { ...n, formulaireModifie: modifie })),
-    intercepterRetour: (niveau, gestionnaire) => {
-      const ensemble = intercepteurs.current.get(niveau) ?? new Set<() => boolean>();
-      ensemble.add(gestionnaire);
-      intercepteurs.current.set(niveau, ensemble);
-      return () => ensemble.delete(gestionnaire);
+    intercepterRetour,
+  };
+  const donnees: DonneesCoquille = {
+    structure,
+    enregistrerStructure: async (changement, message = MESSAGE_STRUCTURE_ENREGISTREE) => {
+      try {
+        await services.donnees.modifierStructure(changement, utilisateur);
+        return { ok: true, message };
+      } catch (err) {
+        return { ok: false, message: messageErreur('Enregistrement des paramètres impossible', err) };
+      }
     },
+    comptesFiches,
+    signalerDonneesModifiees: rafraichirComptes,
+    modeFormation,
+    definirModeFormation: setModeFormation,
   };
 
   // ---------- rendering ----------
@@ -346,7 +343,11 @@ export function Application() {
   const moduleAffiche = nav.actuel.ecran === 'module' ? moduleParId(nav.moduleCourant) : undefined;
 
   return (
-    <ContexteCoquille.Provider value={coquille}>
+    <ContexteServices.Provider value={services}>
+    <ContexteSession.Provider value={session}>
+    <ContexteAffichage.Provider value={affichageEcrans}>
+    <ContexteNavigation.Provider value={navigation}>
+    <ContexteDonnees.Provider value={donnees}>
       <div class={barreBasVisible ? classeApp : `${classeApp} zerpal-sans-barre-bas`}>
         {modeFormation && <BanniereFormation surQuitter={() => setModeFormation(false)} />}
         <EnTete
@@ -433,6 +434,10 @@ export function Application() {
           />
         )}
       </div>
-    </ContexteCoquille.Provider>
+    </ContexteDonnees.Provider>
+    </ContexteNavigation.Provider>
+    </ContexteAffichage.Provider>
+    </ContexteSession.Provider>
+    </ContexteServices.Provider>
   );
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { appliquerAffichage, lireAffichage } from './affichage';
-import { stockageMemoire as stockage } from './stockageMemoire';
+import { stockageMemoire as stockage } from '../stockage';
 
 const json = (o: object): string => JSON.stringify(o);
 

@@ -1,5 +1,8 @@
 // Form display preferences: the height of input fields and the gap between a label and its field,
-// remembered separately for the desktop and the phone layouts, per device and per account.
+// remembered separately for the desktop and the phone layouts, per device and per account. Only a
+// change made by the user is stored; reading and clamping at sign-in or on a change of layout is not.
+
+import { lireJson, type Stockage } from '../stockage';
 
 export interface PreferencesAffichage {
   hauteurChampPx: number;
@@ -53,18 +56,8 @@ export function normaliserAffichage(brut: unknown, telephone: boolean): Preferen
   };
 }
 
-function lireJson(stockage: Storage, cle: string): unknown {
-  const texte = stockage.getItem(cle);
-  if (texte === null) return undefined;
-  try {
-    return JSON.parse(texte);
-  } catch {
-    return null;
-  }
-}
-
 export function ecrireAffichage(
-  stockage: Storage | null,
+  stockage: Stockage | null,
   prefs: PreferencesAffichage,
   telephone: boolean,
   idCompte?: string | null,
@@ -87,7 +80,7 @@ export function ecrireAffichage(
  * The account's value when it has one, else the device's, else the layout's defaults. Phones once
  * inherited the desktop pair 44/8; an untouched pair like that is moved to the phone's own 40/2.
  */
-export function lireAffichage(stockage: Storage | null, telephone: boolean, idCompte?: string | null): PreferencesAffichage {
+export function lireAffichage(stockage: Stockage | null, telephone: boolean, idCompte?: string | null): PreferencesAffichage {
   try {
     if (!stockage) return defautsAffichage(telephone);
     let brut = idCompte ? lireJson(stockage, cleAffichage(telephone, idCompte)) : undefined;
@@ -105,17 +98,27 @@ export function lireAffichage(stockage: Storage | null, telephone: boolean, idCo
   }
 }
 
-/** Sets the two style variables (after clamping) and remembers the values for the device and the account. */
-export function appliquerAffichage(
+/** Sets the two style variables (after clamping) without remembering them. */
+export function poserAffichage(
   prefs: PreferencesAffichage,
-  stockage: Storage | null,
   telephone: boolean,
-  idCompte?: string | null,
   racine: HTMLElement = document.documentElement,
 ): PreferencesAffichage {
   const bornees = normaliserAffichage(prefs, telephone);
   racine.style.setProperty('--zerpal-field-height', `${bornees.hauteurChampPx}px`);
   racine.style.setProperty('--zerpal-label-gap', `${bornees.espacementLibellePx}px`);
+  return bornees;
+}
+
+/** A change made by the user: set, and remembered for the device and the account. */
+export function appliquerAffichage(
+  prefs: PreferencesAffichage,
+  stockage: Stockage | null,
+  telephone: boolean,
+  idCompte?: string | null,
+  racine: HTMLElement = document.documentElement,
+): PreferencesAffichage {
+  const bornees = poserAffichage(prefs, telephone, racine);
   ecrireAffichage(stockage, bornees, telephone, idCompte);
   return bornees;
 }

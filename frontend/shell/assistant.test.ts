@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { brouillonInitial, lireBrouillon, terminerAssistant, type BrouillonAssistant } from './assistant';
-import { stockageMemoire } from './stockageMemoire';
+import { stockageMemoire } from '../stockage';
 
 const avec = (surcharge: Partial<BrouillonAssistant>): BrouillonAssistant => ({ ...brouillonInitial(), ...surcharge });
 

@@ -3,6 +3,7 @@
 import { choisirPays } from '../documents/pays';
 import type { Structure } from './structure';
 import { estPinValide } from '../security/credentials';
+import type { Stockage } from '../stockage';
 
 export const CLE_BROUILLON_ASSISTANT = 'zerpal-assistant-draft-v1';
 
@@ -29,7 +30,7 @@ export function brouillonInitial(): BrouillonAssistant {
 }
 
 /** Each stored key is taken only when it has the right type; an unreadable draft is ignored. */
-export function lireBrouillon(stockage: Storage | null): BrouillonAssistant {
+export function lireBrouillon(stockage: Stockage | null): BrouillonAssistant {
   const brouillon = brouillonInitial();
   let brut: unknown;
   try {
@@ -47,7 +48,7 @@ export function lireBrouillon(stockage: Storage | null): BrouillonAssistant {
   return brouillon;
 }
 
-export function ecrireBrouillon(stockage: Storage | null, brouillon: BrouillonAssistant): void {
+export function ecrireBrouillon(stockage: Stockage | null, brouillon: BrouillonAssistant): void {
   try {
     stockage?.setItem(CLE_BROUILLON_ASSISTANT, JSON.stringify(brouillon));
   } catch {
@@ -55,7 +56,7 @@ export function ecrireBrouillon(stockage: Storage | null, brouillon: BrouillonAs
   }
 }
 
-export function effacerBrouillon(stockage: Storage | null): void {
+export function effacerBrouillon(stockage: Stockage | null): void {
   try {
     stockage?.removeItem(CLE_BROUILLON_ASSISTANT);
   } catch {

@@ -1,7 +1,7 @@
 // The start sequence: what the front end reads before it shows anything but the loading text,
 // and what it decides from it (assistant, PIN screen or home screen).
 
-import { hoteDisponible, invoquer } from '../host';
+import type { EtatServeurWifi } from '../host';
 import { lireMarqueurSession } from '../security/session';
 import { choisirCompteDemarrage, type ChoixDemarrage } from '../security/verrou';
 import type { CompteLocal } from './contexte';
@@ -15,7 +15,7 @@ export interface ResultatDemarrage {
   structure: Structure;
   invitations: unknown[];
   /** The LAN server's state as the desktop host reports it (null outside the host or on failure). */
-  etatPartage: unknown;
+  etatPartage: EtatServeurWifi | null;
   comptesFiches: Record<string, number>;
 }
 
@@ -27,22 +27,12 @@ export interface DependancesDemarrage {
   lireMarqueur: () => string | null;
   lireStructure: () => Promise<Structure>;
   lireInvitations: () => Promise<unknown[]>;
-  lireEtatPartage: () => Promise<unknown>;
+  lireEtatPartage: () => Promise<EtatServeurWifi | null>;
   compterFiches: () => Promise<Record<string, number>>;
 }
 
-async function etatPartageHote(): Promise<unknown> {
-  if (!hoteDisponible()) return null;
-  try {
-    const texte = await invoquer('etat_serveur_wifi', {});
-    return texte ? JSON.parse(texte) : null;
-  } catch {
-    // Sharing is optional: a host without the command (or a stopped server) leaves it off.
-    return null;
-  }
-}
-
-export const dependancesParDefaut: DependancesDemarrage = {
+/** Everything but the sharing state, which the sharing service asks the host for. */
+export const dependancesParDefaut: Omit<DependancesDemarrage, 'lireEtatPartage'> = {
   // The secondary-device client plugs its detection in here; until then every front end is a main device.
   detecterSecondaire: async () => false,
   ouvrirBase,
@@ -50,11 +40,10 @@ export const dependancesParDefaut: DependancesDemarrage = {
   lireMarqueur: lireMarqueurSession,
   lireStructure,
   lireInvitations: () => lireInvitations(),
-  lireEtatPartage: etatPartageHote,
   compterFiches: compterFichesParModule,
 };
 
-export async function demarrer(d: DependancesDemarrage = dependancesParDefaut): Promise<ResultatDemarrage> {
+export async function demarrer(d: DependancesDemarrage): Promise<ResultatDemarrage> {
   if (await d.detecterSecondaire()) {
     return {
       secondaire: true, comptes: [], choix: { compte: null, verrouille: false, motif: '' },

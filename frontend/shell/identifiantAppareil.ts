@@ -1,6 +1,8 @@
 // The installation's short identifier: drawn once, kept in local storage, shown on the home screen
 // and carried by synchronisation packages as the sending device.
 
+import type { Stockage } from '../stockage';
+
 export const CLE_IDENTIFIANT_APPAREIL = 'zerpal-appareil-id-v1';
 
 // No 0/O or 1/I: the identifier is read aloud and copied by hand.
@@ -12,7 +14,7 @@ export function nouvelIdentifiantAppareil(octets: Uint8Array = crypto.getRandomV
 }
 
 /** The stored identifier, or a new one written for next time (kept only in memory when storage fails). */
-export function identifiantAppareil(stockage: Storage | null): string {
+export function identifiantAppareil(stockage: Stockage | null): string {
   try {
     const existant = stockage?.getItem(CLE_IDENTIFIANT_APPAREIL);
     if (existant && FORME.test(existant)) return existant;

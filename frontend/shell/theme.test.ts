@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { appliquerTheme, lireTheme } from './theme';
-import { stockageMemoire as stockage } from './stockageMemoire';
+import { stockageMemoire as stockage } from '../stockage';
 
 describe('theme reading', () => {
   it.each([

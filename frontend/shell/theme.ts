@@ -1,21 +1,17 @@
 // Light and dark themes, remembered per device and per account. A storage failure never breaks the
-// page: reading falls back to the light theme, writing is skipped.
+// page: reading falls back to the light theme, writing is skipped. Only a choice of the user is
+// stored: showing an account's theme at sign-in writes nothing, so an account that never chose
+// keeps following the device's last choice.
+
+import type { Stockage } from '../stockage';
 
 export type Theme = 'clair' | 'sombre';
 
 export const CLE_THEME = 'zerpal-theme';
 export const cleThemeCompte = (idCompte: string): string => `${CLE_THEME}-${idCompte}`;
 
-export function stockageLocal(): Storage | null {
-  try {
-    return typeof localStorage === 'undefined' ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
-
 /** The account's own choice when it made one, otherwise the device's last choice, otherwise light. */
-export function lireTheme(stockage: Storage | null, idCompte?: string | null): Theme {
+export function lireTheme(stockage: Stockage | null, idCompte?: string | null): Theme {
   try {
     if (!stockage) return 'clair';
     if (idCompte) {
@@ -28,13 +24,19 @@ export function lireTheme(stockage: Storage | null, idCompte?: string | null): T
   }
 }
 
+/** Shows a theme without remembering it (start-up, sign-in, change of account). */
+export function poserTheme(theme: Theme, racine: HTMLElement = document.documentElement): void {
+  racine.setAttribute('data-theme', theme);
+}
+
+/** A theme the user chose: shown, and remembered for the device and the signed-in account. */
 export function appliquerTheme(
   theme: Theme,
-  stockage: Storage | null,
+  stockage: Stockage | null,
   idCompte?: string | null,
   racine: HTMLElement = document.documentElement,
 ): void {
-  racine.setAttribute('data-theme', theme);
+  poserTheme(theme, racine);
   try {
     stockage?.setItem(CLE_THEME, theme);
     if (idCompte) stockage?.setItem(cleThemeCompte(idCompte), theme);

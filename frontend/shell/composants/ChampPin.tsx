@@ -1,4 +1,6 @@
 // A six-digit PIN field: masked, numeric keypad on phones, anything but digits dropped as typed.
+// No `maxLength` on the element: the browser would cut a pasted "12 34 56" to "12 34 " before the
+// filter sees it. The filter keeps the digits first, then the first six of them.
 import type { Ref } from 'preact';
 import { filtrerSaisiePin } from '../../security/credentials';
 
@@ -20,7 +22,6 @@ export function ChampPin(p: Props) {
       type="password"
       inputMode="numeric"
       autoComplete={p.autoComplete}
-      maxLength={6}
       placeholder="••••••"
       value={p.valeur}
       onInput={(e) => {

@@ -7,7 +7,7 @@ import type { Structure } from '../structure';
 import {
   ecrireBrouillon, effacerBrouillon, lireBrouillon, terminerAssistant, type BrouillonAssistant,
 } from '../assistant';
-import { stockageLocal } from '../theme';
+import { stockageLocal } from '../../stockage';
 import { SelecteurPays } from '../composants/SelecteurPays';
 import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';

@@ -1,6 +1,6 @@
 // The PIN screen of the locked main device: the account, six digits, and the unlock.
 
-import { useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { NOM_APPLICATION } from '../../constantes';
 import { deriverEmpreinte, normaliserIdentifiant } from '../../security/credentials';
 import { champCompte, MOTIF_PAR_DEFAUT, texteStatutPin, verifierDeverrouillage } from '../../security/verrou';
@@ -9,7 +9,7 @@ import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';
 
 interface Props {
-  comptes: CompteLocal[];
+  comptes: readonly CompteLocal[];
   motif: string;
   surDeverrouille: (compte: CompteLocal) => void;
 }
@@ -21,6 +21,8 @@ export function EcranPin({ comptes, motif, surDeverrouille }: Props) {
   const [erreur, setErreur] = useState('');
   const [verification, setVerification] = useState(false);
   const refPin = useRef<HTMLInputElement>(null);
+  // The account is pre-filled: the PIN is what the user types first.
+  useEffect(() => refPin.current?.focus(), []);
 
   const soumettre = async (e: Event): Promise<void> => {
     e.preventDefault();

@@ -32,8 +32,8 @@ export function CarteIdentite({ annoncer }: { annoncer: (a: Annonce) => void }) 
     e.preventDefault();
     setEnCours(true);
     // The images and check boxes are saved by their own card: keep their stored values.
-    const r = await c.enregistrerStructure({
-      ...c.structure,
+    const r = await c.enregistrerStructure((actuelle) => ({
+      ...actuelle,
       nomOrganisme: formulaire.nomOrganisme,
       paysCode: formulaire.paysCode,
       devise: formulaire.devise,
@@ -41,7 +41,7 @@ export function CarteIdentite({ annoncer }: { annoncer: (a: Annonce) => void }) 
       villeSignature: formulaire.villeSignature,
       signataireFonction: formulaire.signataireFonction,
       signataireNom: formulaire.signataireNom,
-    });
+    }));
     setEnCours(false);
     annoncer({ texte: r.message, erreur: !r.ok });
   };

@@ -1,7 +1,7 @@
 // Visuals card: the logo, signature and stamp printed on A4 documents. Each change is saved at once.
 
 import { useCoquille } from '../contexte';
-import type { Structure } from '../structure';
+import type { ChangementStructure } from '../services/donnees';
 import { Icone } from '../composants/Icone';
 import type { Annonce } from './EcranParametres';
 import { lireCommeDataUrl, MESSAGE_VISUEL_ILLISIBLE, MESSAGE_VISUEL_IMPORTE } from './visuels';
@@ -20,8 +20,10 @@ export const MESSAGE_MANUSCRIT = 'Retour au manuscrit activé : vos documents la
 export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
   const c = useCoquille();
 
-  const enregistrer = async (structure: Structure, message?: string): Promise<void> => {
-    const r = await c.enregistrerStructure(structure, message);
+  // Every change is applied to the settings as they are when it is saved: an image read slowly
+  // must not bring back the check boxes or identity of the moment it was chosen.
+  const enregistrer = async (changement: ChangementStructure, message?: string): Promise<void> => {
+    const r = await c.enregistrerStructure(changement, message);
     annoncer({ texte: r.message, erreur: !r.ok });
   };
 
@@ -37,7 +39,7 @@ export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
       annoncer({ texte: MESSAGE_VISUEL_ILLISIBLE, erreur: true });
       return;
     }
-    await enregistrer({ ...c.structure, [image]: donnees, [drapeau]: true }, MESSAGE_VISUEL_IMPORTE);
+    await enregistrer((actuelle) => ({ ...actuelle, [image]: donnees, [drapeau]: true }), MESSAGE_VISUEL_IMPORTE);
   };
 
   return (
@@ -64,7 +66,10 @@ export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
               <input
                 type="checkbox"
                 checked={c.structure[l.drapeau]}
-                onChange={(e) => void enregistrer({ ...c.structure, [l.drapeau]: e.currentTarget.checked })}
+                onChange={(e) => {
+                  const coche = e.currentTarget.checked;
+                  void enregistrer((actuelle) => ({ ...actuelle, [l.drapeau]: coche }));
+                }}
               />
               {l.caseTexte}
             </label>
@@ -78,7 +83,7 @@ export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
         <button
           type="button"
           class="zerpal-bouton"
-          onClick={() => void enregistrer({ ...c.structure, apposerSignature: false, apposerCachet: false }, MESSAGE_MANUSCRIT)}
+          onClick={() => void enregistrer((actuelle) => ({ ...actuelle, apposerSignature: false, apposerCachet: false }), MESSAGE_MANUSCRIT)}
         >
           <Icone nom="crayon" />
           Retour au manuscrit

@@ -1,4 +1,4 @@
-// An in-memory Storage for tests of the preference readers.
+// An in-memory Storage: the double of local and session storage in tests.
 export function stockageMemoire(valeurs: Record<string, string> = {}): Storage {
   const s = new Map(Object.entries(valeurs));
   return {

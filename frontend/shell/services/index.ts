@@ -1,0 +1,35 @@
+// The shell's services with the page's real adapters. `Application` builds them once; tests build
+// their own with in-memory doubles.
+
+import { hoteReel } from '../../host';
+import { ClientEquipe } from '../../sharing/clientEquipe';
+import { ServicePartage } from '../../sharing/partage';
+import { stockageLocal, stockageSession } from '../../stockage';
+import { compterFichesParModule, enregistrerStructureEnBase, lireComptes } from '../donnees';
+import { ServiceConflits } from './conflits';
+import { ServiceDonnees } from './donnees';
+import { horlogeReelle } from './horloge';
+import { ServiceSession } from './session';
+
+export interface ServicesCoquille {
+  session: ServiceSession;
+  donnees: ServiceDonnees;
+  partage: ServicePartage;
+  clientEquipe: ClientEquipe;
+  conflits: ServiceConflits;
+}
+
+export function creerServices(): ServicesCoquille {
+  return {
+    session: new ServiceSession({ stockageSession: stockageSession(), lireComptes }),
+    donnees: new ServiceDonnees({ enregistrerStructure: enregistrerStructureEnBase, compterFiches: compterFichesParModule }),
+    partage: new ServicePartage({ hote: hoteReel, horloge: horlogeReelle }),
+    clientEquipe: new ClientEquipe({
+      stockageSession: stockageSession(),
+      stockageLocal: stockageLocal(),
+      fetch: (entree, options) => fetch(entree, options),
+      horloge: horlogeReelle,
+    }),
+    conflits: new ServiceConflits(),
+  };
+}
