@@ -12,7 +12,7 @@ import {
 } from './registre';
 import { trierFiches } from '../module_screen/liste';
 import { numeroAutomatique } from './formules';
-import type { DefinitionModule } from './types';
+import type { DefinitionModule, ValeursFiche } from './types';
 
 afterEach(() => vi.useRealTimers());
 
@@ -165,7 +165,7 @@ describe('example records in their default sorts', () => {
   // examples in load order: a wrong kind of sort for the column (text instead of date, plain
   // instead of French collation) changes these orders.
   const enOrdreParDefaut = (m: DefinitionModule) =>
-    trierFiches(m, m.exemples.map((e, i) => ({ ...e, id: `ex-${m.id}-${i + 1}` })), m.triDefaut.colonne, m.triDefaut.sens);
+    trierFiches<ValeursFiche>(m, m.exemples.map((e, i) => ({ ...e, id: `ex-${m.id}-${i + 1}` })), m.triDefaut.colonne, m.triDefaut.sens);
 
   it('module1 by event date descending', () => {
     const m = module('module1');
