@@ -1,6 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../modules/registre';
 import type { DefinitionModule } from '../modules/types';
+import { desinstallerHote, installerHoteMemoire } from '../host/hoteMemoire';
+
+/** A host command that fails with the host's French text. */
+const refuser = (texte: string) => (): never => {
+  throw new Error(texte);
+};
 import {
   chiffresNumero,
   envoyerInvitationWhatsApp,
@@ -38,21 +44,20 @@ describe('WhatsApp link', () => {
 
 describe('opening WhatsApp', () => {
   afterEach(() => {
-    delete window.__ZERPAL_HOTE__;
+    desinstallerHote();
     vi.restoreAllMocks();
   });
 
   it('asks the desktop host first', async () => {
-    const invoquer = vi.fn().mockResolvedValue(null);
-    window.__ZERPAL_HOTE__ = { invoquer };
+    const hote = installerHoteMemoire({ ouvrir_url_externe: () => null });
     const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
     expect(await ouvrirWhatsApp('Bonjour')).toEqual({ ok: true });
-    expect(invoquer).toHaveBeenCalledWith('ouvrir_url_externe', { url: 'https://wa.me/?text=Bonjour' });
+    expect(hote.appels).toEqual([{ commande: 'ouvrir_url_externe', args: { url: 'https://wa.me/?text=Bonjour' } }]);
     expect(ouvrir).not.toHaveBeenCalled();
   });
 
   it('still tries a new window when the host refuses, but reports the failure', async () => {
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Ouverture externe impossible : xdg-open absent')) };
+    installerHoteMemoire({ ouvrir_url_externe: refuser('Ouverture externe impossible : xdg-open absent') });
     const ouvrir = vi.spyOn(window, 'open').mockReturnValue(null);
     expect(await ouvrirWhatsApp('Bonjour', '+242 06 555 21 34')).toEqual({
       ok: false,
@@ -72,11 +77,10 @@ describe('opening WhatsApp', () => {
   });
 
   it('sends an invitation to the collaborator, or to no one when the number is empty', async () => {
-    const invoquer = vi.fn().mockResolvedValue(null);
-    window.__ZERPAL_HOTE__ = { invoquer };
+    const hote = installerHoteMemoire({ ouvrir_url_externe: () => null });
     await envoyerInvitationWhatsApp('Rejoignez', '+242 05 555 78 90');
     await envoyerInvitationWhatsApp('Rejoignez', '');
-    expect(invoquer.mock.calls.map((c) => (c[1] as { url: string }).url)).toEqual([
+    expect(hote.appelsDe('ouvrir_url_externe').map((a) => a.url)).toEqual([
       'https://wa.me/242055557890?text=Rejoignez',
       'https://wa.me/?text=Rejoignez',
     ]);
@@ -87,7 +91,7 @@ describe('sharing a record', () => {
   const module1 = moduleParId('module1') as DefinitionModule;
   const module4 = moduleParId('module4') as DefinitionModule;
   afterEach(() => {
-    delete window.__ZERPAL_HOTE__;
+    desinstallerHote();
     vi.restoreAllMocks();
   });
 
@@ -97,19 +101,18 @@ describe('sharing a record', () => {
     ['a module without a number field goes to no one', module1, { nom_client: 'Famille Mbemba' }, ''],
   ])('%s', async (_cas, module, fiche, chiffres) => {
     expect(numeroDeFiche(module, fiche)).toBe(chiffres);
-    const invoquer = vi.fn().mockResolvedValue(null);
-    window.__ZERPAL_HOTE__ = { invoquer };
+    const hote = installerHoteMemoire({ ouvrir_url_externe: () => null });
     expect(await partagerFicheWhatsApp(module, fiche, 'Studio', 'FCFA')).toEqual({
       ok: true,
       message: 'WhatsApp ouvert avec le récapitulatif de la fiche.',
     });
-    const url = (invoquer.mock.calls[0][1] as { url: string }).url;
+    const [{ url }] = hote.appelsDe('ouvrir_url_externe');
     expect(url.startsWith(`https://wa.me/${chiffres}?text=`)).toBe(true);
     expect(url).not.toContain('242060000000');
   });
 
   it('answers what failed when the host cannot open the link', async () => {
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Lien refusé')) };
+    installerHoteMemoire({ ouvrir_url_externe: refuser('Lien refusé') });
     vi.spyOn(window, 'open').mockReturnValue(null);
     expect(await partagerFicheWhatsApp(module4, { nom_complet: 'X' }, 'Studio', 'FCFA')).toEqual({
       ok: false,

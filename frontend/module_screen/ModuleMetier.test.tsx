@@ -5,6 +5,7 @@ import type { DefinitionModule, Fiche } from '../modules/types';
 import { viderCache } from './cache';
 import type { AccesFiches, ResultatEcriture } from './ecriture';
 import { oublierMemoiresListe } from './memoire';
+import { desinstallerHote, installerHoteMemoire } from '../host/hoteMemoire';
 import { ModuleMetier } from './ModuleMetier';
 
 const module1 = moduleParId('module1') as DefinitionModule;
@@ -64,7 +65,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
-  delete window.__ZERPAL_HOTE__;
+  desinstallerHote();
   vi.restoreAllMocks();
 });
 
@@ -111,7 +112,11 @@ describe('the information message', () => {
   });
 
   it('says so when the host cannot open WhatsApp', async () => {
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockRejectedValue(new Error('Ouverture externe impossible : absent')) };
+    installerHoteMemoire({
+      ouvrir_url_externe: () => {
+        throw new Error('Ouverture externe impossible : absent');
+      },
+    });
     vi.spyOn(window, 'open').mockReturnValue(null);
     render(<ModuleMetier {...proprietes(module4, contacts)} />);
     await ouvrirPremiereFiche();
@@ -121,18 +126,17 @@ describe('the information message', () => {
   });
 
   it('sends the summary to the record own number', async () => {
-    const invoquer = vi.fn().mockResolvedValue(null);
-    window.__ZERPAL_HOTE__ = { invoquer };
+    const hote = installerHoteMemoire({ ouvrir_url_externe: () => null });
     render(<ModuleMetier {...proprietes(module4, contacts)} />);
     await ouvrirPremiereFiche();
     fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
-    await waitFor(() => expect(invoquer).toHaveBeenCalled());
-    expect((invoquer.mock.calls[0][1] as { url: string }).url).toMatch(/^https:\/\/wa\.me\/242065552134\?text=/);
+    await waitFor(() => expect(hote.appels).toHaveLength(1));
+    expect(hote.appelsDe('ouvrir_url_externe')[0].url).toMatch(/^https:\/\/wa\.me\/242065552134\?text=/);
   });
 
   it('does not outlive the screen: gone on another module, and an action ending after leaving shows nothing', async () => {
     let ouvrir: (v: null) => void = () => undefined;
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn(() => new Promise<null>((r) => (ouvrir = r))) };
+    installerHoteMemoire({ ouvrir_url_externe: () => new Promise<null>((r) => (ouvrir = r)) });
     const { rerender } = render(<ModuleMetier {...proprietes(module4, contacts)} />);
     await ouvrirPremiereFiche();
     fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
@@ -143,7 +147,7 @@ describe('the information message', () => {
     expect(message()).toBeNull();
 
     // Shown, then the screen left and opened again: the new visit starts without it.
-    window.__ZERPAL_HOTE__ = { invoquer: vi.fn().mockResolvedValue(null) };
+    installerHoteMemoire({ ouvrir_url_externe: () => null });
     rerender(<ModuleMetier {...proprietes(module4, contacts)} />);
     await ouvrirPremiereFiche();
     fireEvent.click(screen.getByRole('button', { name: 'WhatsApp' }));
