@@ -92,9 +92,9 @@ private:
         const gchar* chemin = webkit_uri_scheme_request_get_path(requete);
         const ReponseSchema r = static_cast<ShellGtk*>(soi)->repondreRequete(chemin ? chemin : "");
         if (r.statut != 200) {
-            GError* erreur = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, r.erreur.c_str());
-            webkit_uri_scheme_request_finish_error(requete, erreur);
-            g_error_free(erreur);
+            std::unique_ptr<GError, decltype(&g_error_free)> erreur(
+                g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, r.erreur.c_str()), g_error_free);
+            webkit_uri_scheme_request_finish_error(requete, erreur.get());
             return;
         }
         // The embedded bytes live as long as the process: the stream reads them in place.
@@ -132,11 +132,12 @@ private:
     static WebKitWebView* vuePourAutomatisation(WebKitAutomationSession*, gpointer soi) { return static_cast<ShellGtk*>(soi)->vue_; }
 
     static void automatisationDemarree(WebKitWebContext*, WebKitAutomationSession* session, gpointer soi) {
-        WebKitApplicationInfo* info = webkit_application_info_new();
-        webkit_application_info_set_name(info, std::string(identite::NOM_PAQUET).c_str());
-        webkit_application_info_set_version(info, identite::VERSION_MAJEURE, identite::VERSION_MINEURE, identite::VERSION_CORRECTIF);
-        webkit_automation_session_set_application_info(session, info);
-        webkit_application_info_unref(info);
+        std::unique_ptr<WebKitApplicationInfo, decltype(&webkit_application_info_unref)> info(webkit_application_info_new(),
+                                                                                              webkit_application_info_unref);
+        webkit_application_info_set_name(info.get(), std::string(identite::NOM_PAQUET).c_str());
+        webkit_application_info_set_version(info.get(), identite::VERSION_MAJEURE, identite::VERSION_MINEURE,
+                                            identite::VERSION_CORRECTIF);
+        webkit_automation_session_set_application_info(session, info.get());
         g_signal_connect(session, "create-web-view", G_CALLBACK(vuePourAutomatisation), soi);
     }
 
@@ -167,10 +168,11 @@ std::optional<std::string> ShellGtk::executer_impl() {
     const std::string motifApplication = origine() + "/*";
     const gchar* const pagesDuPont[] = {motifApplication.c_str(), nullptr};
     const std::string pont = scriptPontPourCanal(CANAL);
-    WebKitUserScript* script = webkit_user_script_new(pont.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pagesDuPont, nullptr);
-    webkit_user_content_manager_add_script(contenu.get(), script);
-    webkit_user_script_unref(script);
+    std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
+        webkit_user_script_new(pont.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                               pagesDuPont, nullptr),
+        webkit_user_script_unref);
+    webkit_user_content_manager_add_script(contenu.get(), script.get());
 
     vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexteWeb.get(), "user-content-manager",
                                         contenu.get(), "is-controlled-by-automation", c.automatisation ? TRUE : FALSE, nullptr));
