@@ -1,11 +1,13 @@
 #include "platform/fil_demarrage.hpp"
 
+#include <cstring>
+
 #ifdef _WIN32
 #include <windows.h>
 #include <process.h>
+#include <cerrno>
 #else
 #include <pthread.h>
-#include <cstring>
 #endif
 
 namespace lumivane::plateforme {
@@ -31,7 +33,7 @@ std::optional<std::string> executerSurFilAvecPile(std::size_t octetsPile, const 
     // reserve would stay the executable's default.
     const auto poignee = _beginthreadex(nullptr, static_cast<unsigned>(octetsPile), lancer,
                                         const_cast<std::function<void()>*>(&travail), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (poignee == 0) return "_beginthreadex: échec (code " + std::to_string(GetLastError()) + ")";
+    if (poignee == 0) return std::string("_beginthreadex: ") + std::strerror(errno);
     const HANDLE fil = reinterpret_cast<HANDLE>(poignee);
     WaitForSingleObject(fil, INFINITE);
     CloseHandle(fil);
