@@ -1,5 +1,6 @@
 import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
+import paquet from './package.json' with { type: 'json' };
 
 // The front end is built into dist/ at the repository root; the host embeds that folder.
 export default defineConfig({
@@ -7,6 +8,8 @@ export default defineConfig({
   publicDir: 'public',
   base: './',
   plugins: [preact()],
+  // The version is written once, in package.json.
+  define: { __VERSION_APPLICATION__: JSON.stringify(paquet.version) },
   build: {
     outDir: '../dist',
     emptyOutDir: true,

@@ -1,8 +1,10 @@
 import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
+import paquet from './package.json' with { type: 'json' };
 
 export default defineConfig({
   plugins: [preact()],
+  define: { __VERSION_APPLICATION__: JSON.stringify(paquet.version) },
   test: {
     include: ['frontend/**/*.test.ts', 'frontend/**/*.test.tsx'],
     environment: 'happy-dom',

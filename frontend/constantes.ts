@@ -5,7 +5,7 @@
 export const NOM_APPLICATION = 'ZERPAL Lumivane Pro';
 
 /** Version shown in the about screen and written into backups and packages. */
-export const VERSION_APPLICATION = '1.0.1';
+export const VERSION_APPLICATION: string = __VERSION_APPLICATION__;
 
 /** Dotted package identifier of the application (backups' `application`, snapshot `identifiant_paquet`). */
 export const IDENTIFIANT_PAQUET = 'com.zerpal.lumivane';

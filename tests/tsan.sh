@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the host tests with ThreadSanitizer and runs the LAN server's concurrency suites
-# (many clients, host commands, stops and starts at once). Ends with ctest's summary line.
+# (many clients, host commands, stops and starts at once) and the shell's command queue.
+# Ends with ctest's summary line.
 set -uo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$RACINE"
@@ -10,4 +11,4 @@ cmake --build build-tsan -j"$(nproc)" --target tests_hote >/dev/null || { echo "
 # halt_on_error: a race fails the test that showed it.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 ctest --test-dir build-tsan --output-on-failure -j2 \
-  -R '^(LanConcurrence|LanBoucle|LanRedemarrage|LanPorts)\.'
+  -R '^(LanConcurrence|LanBoucle|LanRedemarrage|LanPorts|ShellNeutre)\.'

@@ -3,6 +3,10 @@
 manager account (PIN hash "pin-banc", no password)."""
 import json
 import sys
+from pathlib import Path
+
+# The version is written once, in package.json.
+VERSION = json.loads((Path(__file__).resolve().parents[2] / "package.json").read_text(encoding="utf-8"))["version"]
 
 enregistrements = [
     {
@@ -24,7 +28,7 @@ enregistrements = [
 ]
 snapshot = {
     "app_nom": "ZERPAL Lumivane Pro",
-    "app_version": "1.0.1",
+    "app_version": VERSION,
     "identifiant_paquet": "com.zerpal.lumivane.banc",
     "structure": {"nomOrganisme": "Studio Banc"},
     "comptes": [{"id": "c-banc", "identifiant": "banc", "nom_complet": "Banc", "role": "gestionnaire",

@@ -1,7 +1,30 @@
 // A small W3C WebDriver client over plain HTTP, enough to drive the real desktop window through
 // WebKitWebDriver: sessions, script execution, element look-ups and screenshots.
+//
+// Every request has a time-out: a program that does not start (bad path, crash at start-up)
+// leaves WebKitWebDriver waiting for a window that never comes, and the scenario must fail in
+// seconds instead of hanging the whole run.
 import { spawn } from 'node:child_process';
 import { setTimeout as attendre } from 'node:timers/promises';
+
+/** Longest wait for one command (a script, a click, a screenshot). */
+export const DELAI_REQUETE_MS = Number(process.env.LUMIVANE_DELAI_REQUETE_MS ?? 20000);
+/** Longest wait for a session: the program starts and shows its window. */
+export const DELAI_SESSION_MS = Number(process.env.LUMIVANE_DELAI_SESSION_MS ?? 15000);
+/** Longest wait for one status probe while WebKitWebDriver starts. */
+const DELAI_SONDE_MS = 1000;
+
+/** `fetch` that gives up after `delaiMs` with a message naming the request. */
+async function envoyer(url, options, delaiMs, libelle) {
+  try {
+    return await fetch(url, { ...options, signal: AbortSignal.timeout(delaiMs) });
+  } catch (e) {
+    if (e instanceof Error && (e.name === 'TimeoutError' || e.name === 'AbortError')) {
+      throw new Error(`${libelle} : pas de réponse après ${delaiMs} ms`);
+    }
+    throw e;
+  }
+}
 
 export class PiloteWebKit {
   constructor(port) {
@@ -11,27 +34,29 @@ export class PiloteWebKit {
   }
 
   async demarrer() {
+    let erreurLancement = null;
     this.processus = spawn('WebKitWebDriver', [`--port=${this.port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
-    for (let i = 0; i < 100; i++) {
+    this.processus.on('error', (e) => { erreurLancement = e; });
+    for (let i = 0; i < 100 && !erreurLancement; i++) {
       try {
-        const r = await fetch(`${this.base}/status`);
+        const r = await envoyer(`${this.base}/status`, {}, DELAI_SONDE_MS, 'GET /status');
         if (r.ok) return;
       } catch { /* not listening yet */ }
       await attendre(100);
     }
-    throw new Error('WebKitWebDriver ne répond pas');
+    throw new Error(`WebKitWebDriver ne répond pas${erreurLancement ? ` : ${erreurLancement.message}` : ''}`);
   }
 
   arreter() {
     if (this.processus) this.processus.kill('SIGTERM');
   }
 
-  async requete(methode, chemin, corps) {
-    const r = await fetch(`${this.base}${chemin}`, {
+  async requete(methode, chemin, corps, delaiMs = DELAI_REQUETE_MS) {
+    const r = await envoyer(`${this.base}${chemin}`, {
       method: methode,
       headers: { 'Content-Type': 'application/json' },
       body: corps === undefined ? undefined : JSON.stringify(corps),
-    });
+    }, delaiMs, `${methode} ${chemin}`);
     const json = await r.json();
     if (!r.ok) throw new Error(`${methode} ${chemin} : ${JSON.stringify(json.value)}`);
     return json.value;
@@ -46,7 +71,7 @@ export class PiloteWebKit {
           'webkitgtk:browserOptions': { binary: binaire, args: ['--automation'] },
         },
       },
-    });
+    }, DELAI_SESSION_MS);
     return new SessionWebKit(this, valeur.sessionId);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The built front end (dist/) compiled into the executable, each file Brotli-compressed.
 // The desktop window's custom scheme and the LAN server both read files through this lookup.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct FichierEmbarque {
 // "assets/index-abc123.js"). A key that is not in the set answers nothing.
 // Thread-safe: each file is decompressed once, on first use, then kept.
 std::optional<FichierEmbarque> trouverFichierEmbarque(std::string_view cle);
+
+// A lookup of that shape; tests hand a small set of their own.
+using SourceFichiers = std::function<std::optional<FichierEmbarque>(std::string_view cle)>;
 
 // Every key of the set, in ascending order.
 std::vector<std::string> clesFichiersEmbarques();

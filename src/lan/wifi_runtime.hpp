@@ -21,7 +21,7 @@
 
 namespace lumivane::lan {
 
-using SourceFichiers = std::function<std::optional<assets::FichierEmbarque>(std::string_view cle)>;
+using SourceFichiers = assets::SourceFichiers;
 
 // Fixed before the first start; read without the lock. Tests shorten the time-outs and point the
 // state file and the fallback folder at temporary folders.

@@ -4,10 +4,12 @@
 #include <array>
 #include <string_view>
 
+#include "main/version.hpp"
+
 namespace lumivane::identite {
 
 inline constexpr std::string_view NOM_PRODUIT = "ZERPAL Lumivane Pro";
-inline constexpr std::string_view VERSION = "1.0.1";
+inline constexpr std::string_view VERSION = VERSION_TEXTE;
 inline constexpr std::string_view IDENTIFIANT_APPLICATION = "com.zerpal.lumivane";
 inline constexpr std::string_view NOM_PAQUET = "zerpal-lumivane";
 inline constexpr std::string_view DESCRIPTION = "ZERPAL Lumivane Pro — Application hors ligne Windows";

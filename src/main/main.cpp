@@ -4,8 +4,6 @@
 // start-up thread with an 8 MiB stack (joined before anything else runs), then the window "main"
 // and the event loop. The program reads no options; the one exception, `--automation`, exists only
 // so that WebKitWebDriver can drive the real window in tests — without it automation stays off.
-#include <pthread.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,28 +15,12 @@
 #include "commands/registre_commandes.hpp"
 #include "lan/commandes_wifi.hpp"
 #include "lan/wifi_runtime.hpp"
+#include "platform/fil_demarrage.hpp"
 #include "shell/shell.hpp"
 
 namespace {
 
 constexpr std::size_t PILE_DEMARRAGE = 8u * 1024u * 1024u;  // 8388608 bytes
-
-struct TravailDemarrage {
-    const lumivane::RegistreCommandes* commandes = nullptr;
-    bool automatisation = false;
-    std::optional<lumivane::shell::ContexteShell> contexte;
-    std::string erreur;
-};
-
-void* construireSurFilDemarrage(void* argument) {
-    auto* travail = static_cast<TravailDemarrage*>(argument);
-    try {
-        travail->contexte = lumivane::shell::construireContexte(*travail->commandes, travail->automatisation);
-    } catch (const std::exception& e) {
-        travail->erreur = e.what();
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -53,25 +35,26 @@ int main(int argc, char** argv) {
     lumivane::enregistrerCommandesWifi(commandes, wifi);
 
     // 3. The shell context, built on a start-up thread with an 8 MiB stack.
-    TravailDemarrage travail;
-    travail.commandes = &commandes;
-    travail.automatisation = automatisation;
-    pthread_attr_t attributs;
-    pthread_t fil{};
-    if (pthread_attr_init(&attributs) != 0 || pthread_attr_setstacksize(&attributs, PILE_DEMARRAGE) != 0 ||
-        pthread_create(&fil, &attributs, construireSurFilDemarrage, &travail) != 0) {
+    std::optional<lumivane::shell::ContexteShell> contexte;
+    std::string erreurContexte;
+    const auto erreurFil = lumivane::plateforme::executerSurFilAvecPile(PILE_DEMARRAGE, [&] {
+        try {
+            contexte = lumivane::shell::construireContexte(commandes, automatisation);
+        } catch (const std::exception& e) {
+            erreurContexte = e.what();
+        }
+    });
+    if (erreurFil) {
         std::cerr << "unable to create thread with 8MiB stack\n";
         return 1;
     }
-    pthread_attr_destroy(&attributs);
-    pthread_join(fil, nullptr);
-    if (!travail.contexte) {
-        std::cerr << "context failed during creation: " << travail.erreur << "\n";
+    if (!contexte) {
+        std::cerr << "context failed during creation: " << erreurContexte << "\n";
         return 1;
     }
 
     // 4. The window and the event loop.
-    if (auto erreur = lumivane::shell::executerShell(*travail.contexte)) {
+    if (auto erreur = lumivane::shell::creerShell(*contexte)->executer()) {
         std::cerr << "Erreur au démarrage de l'application ZERPAL: " << *erreur << "\n";
         return 1;
     }

@@ -6,14 +6,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
-#include "assets/fichiers_embarques.hpp"
 #include "main/identite.hpp"
 #include "shell/shell.hpp"
 
@@ -34,161 +30,10 @@ private:
     T* p_ = nullptr;
 };
 
-// Defines the bridge object before any script of the page runs. `invoquer` posts one JSON text and
-// gets a promise of the command's answered text (or null), rejected with the French error text.
-constexpr const char* SCRIPT_PONT = R"JS(
-(() => {
-  const canal = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivane;
-  if (!canal) return;
-  const pont = Object.freeze({
-    invoquer(commande, args) {
-      return canal.postMessage(JSON.stringify({ commande: String(commande), args: args ?? {} }))
-        .catch((e) => { throw (e instanceof Error ? e.message : String(e)); });
-    },
-  });
-  Object.defineProperty(window, '__ZERPAL_HOTE__', { value: pont, enumerable: false, configurable: false, writable: false });
-})();
-)JS";
-
-// Host commands run one at a time, in the order received, on one worker thread, so a slow save
-// never freezes the window; each answer goes back to the GTK thread before it reaches the page.
-class FileCommandes {
-public:
-    explicit FileCommandes(const RegistreCommandes& registre) : registre_(registre), travailleur_([this] { boucle(); }) {}
-    ~FileCommandes() {
-        {
-            std::lock_guard<std::mutex> verrou(mutex_);
-            fin_ = true;
-        }
-        cv_.notify_all();
-        travailleur_.join();
-    }
-    void soumettre(std::string commande, nlohmann::json args, std::function<void(ReponseCommande)> repondre) {
-        {
-            std::lock_guard<std::mutex> verrou(mutex_);
-            taches_.push_back({std::move(commande), std::move(args), std::move(repondre)});
-        }
-        cv_.notify_one();
-    }
-
-private:
-    struct Tache {
-        std::string commande;
-        nlohmann::json args;
-        std::function<void(ReponseCommande)> repondre;
-    };
-    void boucle() {
-        for (;;) {
-            Tache t;
-            {
-                std::unique_lock<std::mutex> verrou(mutex_);
-                cv_.wait(verrou, [this] { return fin_ || !taches_.empty(); });
-                if (taches_.empty()) return;
-                t = std::move(taches_.front());
-                taches_.pop_front();
-            }
-            t.repondre(registre_.appeler(t.commande, t.args));
-        }
-    }
-    const RegistreCommandes& registre_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<Tache> taches_;
-    bool fin_ = false;
-    std::thread travailleur_;
-};
-
-struct EtatShell {
-    const ContexteShell* contexte = nullptr;
-    GtkWidget* fenetre = nullptr;
-    WebKitWebView* vue = nullptr;
-    std::unique_ptr<FileCommandes> file;
-};
-
-struct ReponseEnAttente {
-    WebKitScriptMessageReply* reponse;
-    JSCContext* contexteJs;
-    ReponseCommande resultat;
-};
-
-gboolean livrerReponse(gpointer donnees) {
-    std::unique_ptr<ReponseEnAttente> r(static_cast<ReponseEnAttente*>(donnees));
-    if (r->resultat.ok) {
-        JSCValue* valeur = r->resultat.valeur ? jsc_value_new_string(r->contexteJs, r->resultat.valeur->c_str())
-                                              : jsc_value_new_null(r->contexteJs);
-        webkit_script_message_reply_return_value(r->reponse, valeur);
-        g_object_unref(valeur);
-    } else {
-        webkit_script_message_reply_return_error_message(r->reponse, r->resultat.erreur.c_str());
-    }
-    webkit_script_message_reply_unref(r->reponse);
-    g_object_unref(r->contexteJs);
-    return G_SOURCE_REMOVE;
-}
-
-// Only the application's own page may call host commands: a page of any other origin that ended
-// up in the view must not be able to write files or open links.
-bool pageDeLApplication(WebKitWebView* vue) {
-    const gchar* uri = webkit_web_view_get_uri(vue);
-    const std::string prefixe = std::string(identite::ORIGINE_APPLICATION) + "/";
-    return uri != nullptr && std::string_view(uri).substr(0, prefixe.size()) == prefixe;
-}
-
-gboolean messageRecu(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reponse, gpointer donnees) {
-    auto* etat = static_cast<EtatShell*>(donnees);
-    if (!pageDeLApplication(etat->vue)) {
-        webkit_script_message_reply_return_error_message(reponse, "Commande refusée : page hors de l'application");
-        return TRUE;
-    }
-    std::string commande;
-    nlohmann::json args = nlohmann::json::object();
-    if (jsc_value_is_string(message)) {
-        gchar* texte = jsc_value_to_string(message);
-        const auto json = nlohmann::json::parse(texte, nullptr, false);
-        g_free(texte);
-        if (json.is_object()) {
-            if (auto it = json.find("commande"); it != json.end() && it->is_string()) commande = it->get<std::string>();
-            if (auto it = json.find("args"); it != json.end() && it->is_object()) args = *it;
-        }
-    }
-    if (commande.empty()) {
-        webkit_script_message_reply_return_error_message(reponse, "Commande illisible");
-        return TRUE;
-    }
-    webkit_script_message_reply_ref(reponse);
-    auto* contexteJs = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-    etat->file->soumettre(std::move(commande), std::move(args), [reponse, contexteJs](ReponseCommande resultat) {
-        g_idle_add(livrerReponse, new ReponseEnAttente{reponse, contexteJs, std::move(resultat)});
-    });
-    return TRUE;
-}
-
-void repondreSchema(WebKitURISchemeRequest* requete, gpointer donnees) {
-    const auto* etat = static_cast<EtatShell*>(donnees);
-    std::string chemin = webkit_uri_scheme_request_get_path(requete) ? webkit_uri_scheme_request_get_path(requete) : "";
-    while (!chemin.empty() && chemin.front() == '/') chemin.erase(0, 1);
-    if (chemin.empty()) chemin = etat->contexte->fenetre.entree;
-    const auto fichier = assets::trouverFichierEmbarque(chemin);
-    if (!fichier) {
-        GError* erreur = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Fichier introuvable : %s", chemin.c_str());
-        webkit_uri_scheme_request_finish_error(requete, erreur);
-        g_error_free(erreur);
-        return;
-    }
-    // The embedded bytes live as long as the process: the stream reads them in place.
-    RefG<GInputStream> flux(g_memory_input_stream_new_from_data(fichier->octets.data(),
-                                                               static_cast<gssize>(fichier->octets.size()), nullptr));
-    RefG<WebKitURISchemeResponse> reponse(webkit_uri_scheme_response_new(flux.get(), static_cast<gint64>(fichier->octets.size())));
-    const std::string type(fichier->typeContenu);
-    webkit_uri_scheme_response_set_content_type(reponse.get(), type.c_str());
-    webkit_uri_scheme_response_set_status(reponse.get(), 200, "OK");
-    SoupMessageHeaders* entetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(entetes, "Content-Type", type.c_str());
-    soup_message_headers_replace(entetes, "Content-Security-Policy", etat->contexte->politiqueSecurite.c_str());
-    soup_message_headers_replace(entetes, "Cache-Control", "no-cache");
-    webkit_uri_scheme_response_set_http_headers(reponse.get(), entetes);  // takes ownership
-    webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
-}
+// The page posts its texts on WebKit's message handler "lumivane".
+constexpr const char* CANAL =
+    "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivane && "
+    "((texte) => window.webkit.messageHandlers.lumivane.postMessage(texte))";
 
 void poserIcones(GtkWindow* fenetre) {
     GList* icones = nullptr;
@@ -209,99 +54,154 @@ void poserIcones(GtkWindow* fenetre) {
     }
 }
 
-// The view never leaves the application: navigations to other addresses and new windows are
-// refused (external links go through the `ouvrir_url_externe` command). Frames the page builds
-// itself (about:blank for printing, blob: and data: addresses) stay allowed.
-gboolean deciderNavigation(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+class ShellGtk final : public Shell {
+public:
+    explicit ShellGtk(const ContexteShell& contexte) : Shell(contexte, std::string(identite::ORIGINE_APPLICATION)) {}
+
+protected:
+    std::optional<std::string> executer_impl() override;
+
+    void dispatch_impl(std::function<void()> travail) override {
+        auto* t = new std::function<void()>(std::move(travail));
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, executerTravail, t, detruireTravail);
+    }
+
+    void evaluer_impl(const std::string& script) override {
+        if (!vue_) return;  // the window is gone: nobody waits for the answer
+        webkit_web_view_evaluate_javascript(vue_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+
+private:
+    static gboolean executerTravail(gpointer t) {
+        (*static_cast<std::function<void()>*>(t))();
+        return G_SOURCE_REMOVE;
+    }
+    static void detruireTravail(gpointer t) { delete static_cast<std::function<void()>*>(t); }
+
+    static void messagePoste(WebKitUserContentManager*, WebKitJavascriptResult* resultat, gpointer soi) {
+        auto* shell = static_cast<ShellGtk*>(soi);
+        JSCValue* valeur = webkit_javascript_result_get_js_value(resultat);
+        if (!jsc_value_is_string(valeur)) return;
+        std::unique_ptr<gchar, decltype(&g_free)> texte(jsc_value_to_string(valeur), g_free);
+        const gchar* adresse = webkit_web_view_get_uri(shell->vue_);
+        shell->messageRecu(texte ? texte.get() : "", adresse ? adresse : "");
+    }
+
+    static void requeteSchema(WebKitURISchemeRequest* requete, gpointer soi) {
+        const gchar* chemin = webkit_uri_scheme_request_get_path(requete);
+        const ReponseSchema r = static_cast<ShellGtk*>(soi)->repondreRequete(chemin ? chemin : "");
+        if (r.statut != 200) {
+            std::unique_ptr<GError, decltype(&g_error_free)> erreur(
+                g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, r.erreur.c_str()), g_error_free);
+            webkit_uri_scheme_request_finish_error(requete, erreur.get());
+            return;
+        }
+        // The embedded bytes live as long as the process: the stream reads them in place.
+        RefG<GInputStream> flux(g_memory_input_stream_new_from_data(r.octets.data(), static_cast<gssize>(r.octets.size()), nullptr));
+        RefG<WebKitURISchemeResponse> reponse(webkit_uri_scheme_response_new(flux.get(), static_cast<gint64>(r.octets.size())));
+        webkit_uri_scheme_response_set_status(reponse.get(), static_cast<guint>(r.statut), r.raison.c_str());
+        SoupMessageHeaders* entetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [nom, valeur] : r.entetes) {
+            soup_message_headers_replace(entetes, nom.c_str(), valeur.c_str());
+            if (nom == "Content-Type") webkit_uri_scheme_response_set_content_type(reponse.get(), valeur.c_str());
+        }
+        webkit_uri_scheme_response_set_http_headers(reponse.get(), entetes);  // takes ownership
+        webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
+    }
+
+    static gboolean deciderNavigation(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer soi) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (static_cast<ShellGtk*>(soi)->navigationPermise(uri ? uri : "")) return FALSE;
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string_view adresse = uri ? uri : "";
-    const std::string origine = std::string(identite::ORIGINE_APPLICATION) + "/";
-    for (std::string_view permise : {std::string_view(origine), std::string_view("about:"), std::string_view("blob:"),
-                                     std::string_view("data:")}) {
-        if (adresse.substr(0, permise.size()) == permise) return FALSE;
+
+    static void fenetreFermee(GtkWidget*, gpointer soi) {
+        static_cast<ShellGtk*>(soi)->vue_ = nullptr;
+        gtk_main_quit();
     }
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
 
-WebKitWebView* vuePourAutomatisation(WebKitAutomationSession*, gpointer donnees) {
-    return static_cast<EtatShell*>(donnees)->vue;
-}
+    static WebKitWebView* vuePourAutomatisation(WebKitAutomationSession*, gpointer soi) { return static_cast<ShellGtk*>(soi)->vue_; }
 
-void automatisationDemarree(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, std::string(identite::NOM_PAQUET).c_str());
-    webkit_application_info_set_version(info, 1, 0, 1);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(vuePourAutomatisation), donnees);
+    static void automatisationDemarree(WebKitWebContext*, WebKitAutomationSession* session, gpointer soi) {
+        std::unique_ptr<WebKitApplicationInfo, decltype(&webkit_application_info_unref)> info(webkit_application_info_new(),
+                                                                                              webkit_application_info_unref);
+        webkit_application_info_set_name(info.get(), std::string(identite::NOM_PAQUET).c_str());
+        webkit_application_info_set_version(info.get(), identite::VERSION_MAJEURE, identite::VERSION_MINEURE,
+                                            identite::VERSION_CORRECTIF);
+        webkit_automation_session_set_application_info(session, info.get());
+        g_signal_connect(session, "create-web-view", G_CALLBACK(vuePourAutomatisation), soi);
+    }
+
+    WebKitWebView* vue_ = nullptr;  // owned by the window
+};
+
+std::optional<std::string> ShellGtk::executer_impl() {
+    if (!gtk_init_check(nullptr, nullptr)) return std::string("affichage indisponible (GTK n'a pas pu s'initialiser)");
+    const ContexteShell& c = contexte();
+
+    RefG<WebKitWebsiteDataManager> donnees(webkit_website_data_manager_new(
+        "base-data-directory", c.dossierDonnees.c_str(), "base-cache-directory", c.dossierCache.c_str(), nullptr));
+    RefG<WebKitWebContext> contexteWeb(webkit_web_context_new_with_website_data_manager(donnees.get()));
+    const std::string schema(identite::SCHEMA_APPLICATION);
+    webkit_web_context_register_uri_scheme(contexteWeb.get(), schema.c_str(), requeteSchema, this, nullptr);
+    WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexteWeb.get());
+    webkit_security_manager_register_uri_scheme_as_secure(securite, schema.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, schema.c_str());
+    if (c.automatisation) {
+        webkit_web_context_set_automation_allowed(contexteWeb.get(), TRUE);
+        g_signal_connect(contexteWeb.get(), "automation-started", G_CALLBACK(automatisationDemarree), this);
+    }
+
+    RefG<WebKitUserContentManager> contenu(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler(contenu.get(), "lumivane");
+    g_signal_connect(contenu.get(), "script-message-received::lumivane", G_CALLBACK(messagePoste), this);
+    // The bridge exists only in the application's own pages.
+    const std::string motifApplication = origine() + "/*";
+    const gchar* const pagesDuPont[] = {motifApplication.c_str(), nullptr};
+    const std::string pont = scriptPontPourCanal(CANAL);
+    std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
+        webkit_user_script_new(pont.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                               pagesDuPont, nullptr),
+        webkit_user_script_unref);
+    webkit_user_content_manager_add_script(contenu.get(), script.get());
+
+    vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexteWeb.get(), "user-content-manager",
+                                        contenu.get(), "is-controlled-by-automation", c.automatisation ? TRUE : FALSE, nullptr));
+    g_signal_connect(vue_, "decide-policy", G_CALLBACK(deciderNavigation), this);
+    WebKitSettings* reglages = webkit_web_view_get_settings(vue_);
+    webkit_settings_set_enable_developer_extras(reglages, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(reglages, TRUE);
+
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* fenetre = GTK_WINDOW(widget);
+    gtk_widget_set_name(widget, c.fenetre.etiquette.c_str());
+    gtk_window_set_title(fenetre, c.fenetre.titre.c_str());
+    gtk_window_set_default_size(fenetre, c.fenetre.largeur, c.fenetre.hauteur);
+    GdkGeometry minimum{};
+    minimum.min_width = c.fenetre.largeurMin;
+    minimum.min_height = c.fenetre.hauteurMin;
+    gtk_window_set_geometry_hints(fenetre, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    poserIcones(fenetre);
+    gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(vue_));
+    g_signal_connect(widget, "destroy", G_CALLBACK(fenetreFermee), this);
+
+    webkit_web_view_load_uri(vue_, adresseEntree().c_str());
+    gtk_widget_show_all(widget);
+    gtk_main();
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> executerShell(const ContexteShell& contexte) {
-    if (!gtk_init_check(nullptr, nullptr)) return std::string("affichage indisponible (GTK n'a pas pu s'initialiser)");
-
-    EtatShell etat;
-    etat.contexte = &contexte;
-    etat.file = std::make_unique<FileCommandes>(*contexte.commandes);
-
-    RefG<WebKitWebsiteDataManager> donnees(webkit_website_data_manager_new(
-        "base-data-directory", contexte.dossierDonnees.c_str(), "base-cache-directory", contexte.dossierCache.c_str(), nullptr));
-    RefG<WebKitWebContext> contexteWeb(webkit_web_context_new_with_website_data_manager(donnees.get()));
-    const std::string schema(identite::SCHEMA_APPLICATION);
-    webkit_web_context_register_uri_scheme(contexteWeb.get(), schema.c_str(), repondreSchema, &etat, nullptr);
-    WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexteWeb.get());
-    webkit_security_manager_register_uri_scheme_as_secure(securite, schema.c_str());
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, schema.c_str());
-    if (contexte.automatisation) {
-        webkit_web_context_set_automation_allowed(contexteWeb.get(), TRUE);
-        g_signal_connect(contexteWeb.get(), "automation-started", G_CALLBACK(automatisationDemarree), &etat);
-    }
-
-    RefG<WebKitUserContentManager> contenu(webkit_user_content_manager_new());
-    webkit_user_content_manager_register_script_message_handler_with_reply(contenu.get(), "lumivane", nullptr);
-    g_signal_connect(contenu.get(), "script-message-with-reply-received::lumivane", G_CALLBACK(messageRecu), &etat);
-    const std::string motifApplication = std::string(identite::ORIGINE_APPLICATION) + "/*";
-    const gchar* const pagesDuPont[] = {motifApplication.c_str(), nullptr};
-    WebKitUserScript* script = webkit_user_script_new(SCRIPT_PONT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pagesDuPont, nullptr);
-    webkit_user_content_manager_add_script(contenu.get(), script);
-    webkit_user_script_unref(script);
-
-    etat.vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexteWeb.get(), "user-content-manager",
-                                            contenu.get(), "is-controlled-by-automation", contexte.automatisation ? TRUE : FALSE,
-                                            nullptr));
-    g_signal_connect(etat.vue, "decide-policy", G_CALLBACK(deciderNavigation), nullptr);
-    WebKitSettings* reglages = webkit_web_view_get_settings(etat.vue);
-    webkit_settings_set_enable_developer_extras(reglages, FALSE);
-    webkit_settings_set_javascript_can_access_clipboard(reglages, TRUE);
-
-    etat.fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWindow* fenetre = GTK_WINDOW(etat.fenetre);
-    gtk_widget_set_name(etat.fenetre, contexte.fenetre.etiquette.c_str());
-    gtk_window_set_title(fenetre, contexte.fenetre.titre.c_str());
-    gtk_window_set_default_size(fenetre, contexte.fenetre.largeur, contexte.fenetre.hauteur);
-    GdkGeometry minimum{};
-    minimum.min_width = contexte.fenetre.largeurMin;
-    minimum.min_height = contexte.fenetre.hauteurMin;
-    gtk_window_set_geometry_hints(fenetre, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-    poserIcones(fenetre);
-    gtk_container_add(GTK_CONTAINER(etat.fenetre), GTK_WIDGET(etat.vue));
-    g_signal_connect(etat.fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-
-    const std::string adresse = std::string(identite::ORIGINE_APPLICATION) + "/" + contexte.fenetre.entree;
-    webkit_web_view_load_uri(etat.vue, adresse.c_str());
-    gtk_widget_show_all(etat.fenetre);
-    gtk_main();
-    return std::nullopt;
-}
+std::unique_ptr<Shell> creerShell(const ContexteShell& contexte) { return std::make_unique<ShellGtk>(contexte); }
 
 }  // namespace lumivane::shell

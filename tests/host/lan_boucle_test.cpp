@@ -1,5 +1,6 @@
 // The real server on a loopback port: bytes in, bytes out.
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,42 @@ TEST_F(LanBoucle, CorpsAuDelaDeLaLimite) {
     EXPECT_EQ(r.rfind("HTTP/1.1 401 Unauthorized\r\n", 0), 0u) << r.substr(0, 200);
 }
 
+// True when `r` is one whole response: a status line, headers, and as many body bytes as its
+// Content-Length says.
+bool reponseBienFormee(const std::string& r) {
+    const auto finEnTete = r.find("\r\n\r\n");
+    if (r.rfind("HTTP/1.1 ", 0) != 0 || finEnTete == std::string::npos) return false;
+    const auto longueur = r.find("\r\nContent-Length: ");
+    if (longueur == std::string::npos || longueur > finEnTete) return false;
+    return std::stoul(r.substr(longueur + 18)) == r.size() - finEnTete - 4;
+}
+
 TEST_F(LanBoucle, OctetsHostiles) {
-    const char* hostiles[] = {"\x00\x01\x02\r\n\r\n", "GET /%%%%%%%/../.. HTTP/1.1\r\n\r\n", "\xFF\xFE \xFF\r\n\r\n",
-                              "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer \xC3\r\nContent-Length: 5\r\n\r\n[[[[[",
-                              "GET /api/wifi/salt?identifiant=%FF%FE%00 HTTP/1.1\r\n\r\n"};
-    for (const char* h : hostiles) echanger(port, std::string(h, std::strlen(h) + (h[0] == '\0' ? 3 : 0)));
     std::string rafale;
     for (int i = 0; i < 5000; ++i) rafale += static_cast<char>((i * 7919) % 251);
-    echanger(port, rafale + "\r\n\r\n");
+    rafale += "\r\n\r\n";
+    using namespace std::string_literals;
+    // Each one is either given up without a word (closed, empty) or answered with one whole
+    // response of the expected status; none takes the server down.
+    struct { std::string brut; const char* statut; } cas[] = {
+        {"\x00\x01\x02\r\n\r\n"s, ""},                                   // one word: not a request line
+        {"\0\0\0 \0\0\0 HTTP/1.1\r\n\r\n"s, "405"},                        // NUL bytes are no method
+        {"GET /%%%%%%%/../.. HTTP/1.1\r\n\r\n", "404"},
+        {"\xFF\xFE \xFF\r\n\r\n", "405"},
+        {"POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer \xC3\r\nContent-Length: 5\r\n\r\n[[[[[", "401"},
+        {"GET /api/wifi/salt?identifiant=%FF%FE%00 HTTP/1.1\r\n\r\n", "404"},  // no such account
+        {"POST /api/wifi/login HTTP/1.1\r\nContent-Length: -5\r\n\r\n{}", "401"},  // read as no body
+        {rafale, "405"},
+    };
+    for (const auto& c : cas) {
+        const std::string r = echanger(port, c.brut);
+        if (std::string(c.statut).empty()) {
+            EXPECT_EQ(r, "") << c.brut;
+        } else {
+            EXPECT_EQ(r.rfind(std::string("HTTP/1.1 ") + c.statut + " ", 0), 0u) << c.brut << "\n" << r.substr(0, 200);
+            EXPECT_TRUE(reponseBienFormee(r)) << c.brut << "\n" << r.substr(0, 200);
+        }
+    }
     EXPECT_EQ(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
 
@@ -109,9 +138,13 @@ TEST(LanBoucleLent, UnClientLentNeBloquePasLesAutres) {
         const std::string r = echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n", true, 2000);
         EXPECT_EQ(r.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     }
-    {
-        std::lock_guard<std::mutex> g(rt.verrou);  // the lock is free
-    }
+    // Neither stalled client holds the lock: it can be taken, soon. A plain lock here would hang
+    // the suite instead of failing it.
+    EXPECT_TRUE(attendreQue([&] {
+        if (!rt.verrou.try_lock()) return false;
+        rt.verrou.unlock();
+        return true;
+    }));
 }
 
 TEST(LanPorts, Candidats) {

@@ -1,0 +1,25 @@
+#include "shell/reponse_schema.hpp"
+
+namespace lumivane::shell {
+
+ReponseSchema repondreFichier(std::string_view chemin, std::string_view entree, std::string_view politique,
+                              const assets::SourceFichiers& fichiers) {
+    while (!chemin.empty() && chemin.front() == '/') chemin.remove_prefix(1);
+    if (chemin.empty()) chemin = entree;
+    ReponseSchema r;
+    const auto fichier = fichiers(chemin);
+    if (!fichier) {
+        r.raison = "Not Found";
+        r.erreur = "Fichier introuvable : " + std::string(chemin);
+        return r;
+    }
+    r.statut = 200;
+    r.raison = "OK";
+    r.octets = fichier->octets;
+    r.entetes = {{"Content-Type", std::string(fichier->typeContenu)},
+                 {"Content-Security-Policy", std::string(politique)},
+                 {"Cache-Control", "no-cache"}};
+    return r;
+}
+
+}  // namespace lumivane::shell
