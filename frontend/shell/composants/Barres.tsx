@@ -1,4 +1,9 @@
 // The side bar (tablets and desktops), the phone bottom bar and the phone context bar.
+//
+// Side-bar entries carry no native tooltip: in the desktop window the system draws it over the next
+// entry, where it takes the click meant for that entry. An entry whose full name is not shown in full
+// (short name on tablets, two clamped lines on desktops) gets an in-page bubble instead, drawn beside
+// the bar and never under the pointer.
 
 import { Fragment } from 'preact';
 import type { EntreeMenu, ModuleMenu } from '../menus';
@@ -22,13 +27,17 @@ export function BarreLaterale({ groupes, repliee, estActive, surChoix }: PropsLa
               key={e.cle}
               type="button"
               class="zerpal-nav-entree"
-              title={e.titre ?? e.libelle}
               aria-current={estActive(e) ? 'page' : undefined}
               data-testid={e.testid}
               onClick={() => surChoix(e)}
             >
               <Icone nom={e.icone} />
               <span class="zerpal-nav-libelle">{e.libelle}</span>
+              {e.titre && (
+                <span class="zerpal-nav-bulle" aria-hidden="true">
+                  {e.titre}
+                </span>
+              )}
             </button>
           ))}
         </Fragment>
