@@ -10,6 +10,7 @@ import type { DefinitionModule, Fiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
 import { CaseSelection, ContenuCellule } from './Cellules';
 import type { SensTri } from './liste';
+import { useColonnesQuiCedent } from './colonnesQuiCedent';
 
 export interface CibleAlignement {
   id: string;
@@ -71,10 +72,11 @@ export function TableauBureau(p: Props) {
   const toutCoche = p.visibles.length > 0 && p.visibles.every((f) => p.selection.has(f.id));
   const estCible = (id: string, cle: string) => p.modeAlignement && p.cible?.id === id && p.cible.cle === cle;
   const rangees = p.visibles.slice(0, p.limite);
+  const cadre = useColonnesQuiCedent();
   const titreEntete = p.modeAlignement ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)';
 
   return (
-    <div class={p.modeAlignement ? 'zerpal-table-cadre zerpal-tableau-module zerpal-mode-alignement' : 'zerpal-table-cadre zerpal-tableau-module'}>
+    <div ref={cadre} class={p.modeAlignement ? 'zerpal-table-cadre zerpal-tableau-module zerpal-mode-alignement' : 'zerpal-table-cadre zerpal-tableau-module'}>
       <table class="zerpal-table" data-testid={`liste-${module.id}`}>
         <thead>
           <tr>
