@@ -3,7 +3,6 @@
 import { COULEURS, LIBELLE_ORIENTATION_PIED, PART_BANDE_BLEUE, geometrie, type Orientation } from './geometrie';
 import {
   PX_PAR_PT,
-  largeurCss,
   sansCoupure,
   lignesMeta,
   logoAffiche,
@@ -13,7 +12,7 @@ import {
   styleTotaux,
   type StyleCellule,
 } from './cellules';
-import { largeursEffectives, type ModeleDocument } from './modele';
+import { partsColonnes, type ModeleDocument } from './modele';
 
 export function echapperHtml(texte: string): string {
   return texte
@@ -93,13 +92,11 @@ export function pageImpression(modele: ModeleDocument): string {
   const orientation: Orientation = modele.orientation === 'landscape' ? 'landscape' : 'portrait';
   const titre = echapperHtml(modele.titre);
   const n = modele.entetes.length;
-  const largeurs = largeursEffectives(modele);
   const logo = logoAffiche(modele.structure);
   const hauteur = modele.hauteurLignePt ? `;height:${Math.round(modele.hauteurLignePt * PX_PAR_PT)}px` : '';
 
-  const colgroup = largeurs.some((l) => largeurCss(l))
-    ? `<colgroup>${largeurs.map((l) => (largeurCss(l) ? `<col style="width:${largeurCss(l)}">` : '<col>')).join('')}</colgroup>`
-    : '';
+  // The PDF's column shares: the printed table keeps the PDF's columns.
+  const colgroup = n > 0 ? `<colgroup>${partsColonnes(modele).map((part) => `<col style="width:${part}%">`).join('')}</colgroup>` : '';
   const entetes = modele.entetes.map((t, c) => `<th${attrStyle(styleEntete(modele, c))}>${echapperHtml(t)}</th>`).join('');
   const corps = modele.lignes
     .map((ligne, r) => {
