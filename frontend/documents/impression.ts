@@ -13,6 +13,7 @@ import {
   type StyleCellule,
 } from './cellules';
 import { partsColonnes, type ModeleDocument } from './modele';
+import { GRAS_DOCUMENT, POLICE_DOCUMENT, policesPageImpression } from './polices';
 
 export function echapperHtml(texte: string): string {
   return texte
@@ -37,35 +38,36 @@ function feuilleDeStyle(orientation: Orientation): string {
   return `
 @page { size: A4 ${orientation}; margin: ${g.margeCssMm}mm; }
 html, body { background: #fff; }
-body { font-family: Inter,Arial,sans-serif; color: ${COULEURS.texte}; margin: 0;
+${policesPageImpression(baseAdresses())}
+body { font-family: ${POLICE_DOCUMENT}; color: ${COULEURS.texte}; margin: 0;
   -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 .bande { height: 5px; margin-bottom: 12px;
   background: linear-gradient(to right, ${COULEURS.bleu} 0, ${COULEURS.bleu} ${bleu}%, ${COULEURS.or} ${bleu}%, ${COULEURS.or} 100%); }
 .hdr { display: grid; grid-template-columns: 1fr auto 1fr; gap: 14px; align-items: start; padding-bottom: 12px;
   border-bottom: 2px solid ${COULEURS.bleu}; margin-bottom: 16px; }
-.org { font-weight: 800; color: ${COULEURS.bleu}; font-size: 15px; }
+.org { font-weight: ${GRAS_DOCUMENT}; color: ${COULEURS.bleu}; font-size: 15px; }
 .logo { text-align: center; }
 .logo img { max-height: 54px; max-width: 110px; object-fit: contain; }
 .meta { text-align: right; font-size: 11.5px; color: ${COULEURS.mentions}; white-space: pre-line; }
-h1 { text-align: center; font-size: 16px; text-transform: uppercase; margin: 0 0 14px; }
+h1 { text-align: center; font-size: 16px; font-weight: ${GRAS_DOCUMENT}; text-transform: uppercase; margin: 0 0 14px; }
 table { width: 100%; border-collapse: collapse; border: 1pt solid ${COULEURS.filetFort};
   font-size: ${orientation === 'landscape' ? 11 : 12}px; table-layout: auto; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
-th { color: #fff; background: ${COULEURS.bleu}; padding: 6px 7px; border: 0.75pt solid ${COULEURS.filetEnteteHtml}; font-weight: 700; }
+th { color: #fff; background: ${COULEURS.bleu}; padding: 6px 7px; border: 0.75pt solid ${COULEURS.filetEnteteHtml}; font-weight: ${GRAS_DOCUMENT}; }
 td { padding: 6px 7px; border: 0.75pt solid ${COULEURS.filetFin}; overflow-wrap: anywhere; }
 td.nb { white-space: nowrap; }
 tbody tr:nth-child(even) td { background: ${COULEURS.zebre}; }
-tr.tot td { background: ${COULEURS.totaux}; font-weight: 700; }
+tr.tot td { background: ${COULEURS.totaux}; font-weight: ${GRAS_DOCUMENT}; }
 .sign { margin-top: 24px; margin-left: auto; width: 270px; text-align: center; font-size: 12px;
   break-inside: avoid; page-break-inside: avoid; }
-.sign .fonction { font-weight: 700; margin-top: 4px; }
+.sign .fonction { font-weight: ${GRAS_DOCUMENT}; margin-top: 4px; }
 .sign .images { display: flex; justify-content: center; align-items: center; gap: 8px; margin-top: 6px; }
 .sign .images img.sig { max-height: 66px; max-width: 130px; object-fit: contain; }
 .sign .images img.cachet { max-height: 76px; max-width: 76px; object-fit: contain; }
 .sign .importee { font-size: 10px; font-style: italic; color: ${COULEURS.gris}; }
 .sign .manuscrit { font-size: 11px; color: ${COULEURS.gris}; margin: 26px 0 34px; }
-.sign .nom { font-weight: 800; color: ${COULEURS.bleu}; }
+.sign .nom { font-weight: ${GRAS_DOCUMENT}; color: ${COULEURS.bleu}; }
 .ftr { margin-top: 20px; padding-top: 8px; border-top: 1px solid ${COULEURS.filetPied}; display: flex;
   justify-content: space-between; font-size: 10.5px; color: ${COULEURS.discret}; }
 `;
@@ -136,6 +138,14 @@ export const DELAI_RETRAIT_CADRE_MS = 3000;
 
 const attendre = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
 
+/** The print frame's fonts are given by absolute address: the frame's own address is about:blank. */
+function baseAdresses(): string {
+  return typeof document === 'undefined' ? 'http://localhost/' : document.baseURI;
+}
+
+/** Longest wait for the print frame's fonts; past it the page prints with what it has. */
+export const ATTENTE_POLICES_MAX_MS = 2000;
+
 /**
  * Writes the print page into a hidden frame and prints it. When the frame cannot be used, the
  * application's own window is printed instead (its print rules hide the navigation).
@@ -156,6 +166,8 @@ export async function imprimerDocument(modele: ModeleDocument, fenetre: Window =
     docCadre.write(pageImpression(modele));
     docCadre.close();
     await attendre(DELAI_AVANT_IMPRESSION_MS);
+    // The printout uses the PDF's letters: wait (a little) for the frame's fonts before printing.
+    if (docCadre.fonts?.ready) await Promise.race([docCadre.fonts.ready, attendre(ATTENTE_POLICES_MAX_MS)]);
     const cadreFenetre = cadre.contentWindow;
     try {
       cadreFenetre.focus();
