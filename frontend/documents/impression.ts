@@ -3,6 +3,7 @@
 import { COULEURS, LIBELLE_ORIENTATION_PIED, PART_BANDE_BLEUE, geometrie, type Orientation } from './geometrie';
 import {
   PX_PAR_PT,
+  largeurCss,
   sansCoupure,
   lignesMeta,
   logoAffiche,
@@ -12,8 +13,11 @@ import {
   styleTotaux,
   type StyleCellule,
 } from './cellules';
-import { partsColonnes, type ModeleDocument } from './modele';
-import { GRAS_DOCUMENT, POLICE_DOCUMENT, policesPageImpression } from './polices';
+import { largeursEffectives, partsColonnes, type ModeleDocument } from './modele';
+
+/** The PDF's letters (Roboto; its bold is Roboto Medium), whose files ./polices gives the frame. */
+const POLICE_DOCUMENT = 'Roboto,Arial,sans-serif';
+const GRAS_DOCUMENT = 500;
 
 export function echapperHtml(texte: string): string {
   return texte
@@ -32,13 +36,13 @@ function td(texte: string, s: StyleCellule, extra = ''): string {
   return `<td${classe}${attrStyle(s, extra)}>${echapperHtml(texte)}</td>`;
 }
 
-function feuilleDeStyle(orientation: Orientation): string {
+function feuilleDeStyle(orientation: Orientation, facesPolices: string): string {
   const g = geometrie(orientation);
   const bleu = Math.round(PART_BANDE_BLEUE * 100);
   return `
 @page { size: A4 ${orientation}; margin: ${g.margeCssMm}mm; }
 html, body { background: #fff; }
-${policesPageImpression(baseAdresses())}
+${facesPolices}
 body { font-family: ${POLICE_DOCUMENT}; color: ${COULEURS.texte}; margin: 0;
   -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 .bande { height: 5px; margin-bottom: 12px;
@@ -89,16 +93,22 @@ function blocSignatureHtml(modele: ModeleDocument): string {
   return `<div class="sign">${morceaux.join('')}</div>`;
 }
 
-/** The whole print page; every text of the model is escaped. */
-export function pageImpression(modele: ModeleDocument): string {
+/**
+ * The whole print page; every text of the model is escaped. facesPolices holds the @font-face rules
+ * of the documents' font (./polices), left out where no font file can be addressed.
+ */
+export function pageImpression(modele: ModeleDocument, facesPolices = ''): string {
   const orientation: Orientation = modele.orientation === 'landscape' ? 'landscape' : 'portrait';
   const titre = echapperHtml(modele.titre);
   const n = modele.entetes.length;
   const logo = logoAffiche(modele.structure);
   const hauteur = modele.hauteurLignePt ? `;height:${Math.round(modele.hauteurLignePt * PX_PAR_PT)}px` : '';
 
-  // The PDF's column shares: the printed table keeps the PDF's columns.
-  const colgroup = n > 0 ? `<colgroup>${partsColonnes(modele).map((part) => `<col style="width:${part}%">`).join('')}</colgroup>` : '';
+  // Widths the model gives (a sheet's label and value columns) are kept; a statement's equal columns
+  // are left to the automatic layout, which lets a long text take the room short values leave.
+  const colgroup = largeursEffectives(modele).some((l) => largeurCss(l))
+    ? `<colgroup>${partsColonnes(modele).map((part) => `<col style="width:${part}%">`).join('')}</colgroup>`
+    : '';
   const entetes = modele.entetes.map((t, c) => `<th${attrStyle(styleEntete(modele, c))}>${echapperHtml(t)}</th>`).join('');
   const corps = modele.lignes
     .map((ligne, r) => {
@@ -111,7 +121,7 @@ export function pageImpression(modele: ModeleDocument): string {
     : '';
 
   return `<!DOCTYPE html>
-<html lang="fr"><head><meta charset="utf-8"><title>${titre}</title><style>${feuilleDeStyle(orientation)}</style></head>
+<html lang="fr"><head><meta charset="utf-8"><title>${titre}</title><style>${feuilleDeStyle(orientation, facesPolices)}</style></head>
 <body>
 <div class="bande"></div>
 <div class="hdr">
@@ -138,9 +148,14 @@ export const DELAI_RETRAIT_CADRE_MS = 3000;
 
 const attendre = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
 
-/** The print frame's fonts are given by absolute address: the frame's own address is about:blank. */
-function baseAdresses(): string {
-  return typeof document === 'undefined' ? 'http://localhost/' : document.baseURI;
+let facesPolices: (base: string) => string = () => '';
+
+/**
+ * Set by ./polices, which carries the font files: the page builder itself imports no font file, so
+ * it also runs outside the bundle (tests write its pages in a plain Node process).
+ */
+export function definirFacesPolices(faces: (base: string) => string): void {
+  facesPolices = faces;
 }
 
 /** Longest wait for the print frame's fonts; past it the page prints with what it has. */
@@ -163,7 +178,8 @@ export async function imprimerDocument(modele: ModeleDocument, fenetre: Window =
     const docCadre = cadre.contentDocument ?? cadre.contentWindow?.document;
     if (!docCadre || !cadre.contentWindow) throw new Error('cadre sans document');
     docCadre.open();
-    docCadre.write(pageImpression(modele));
+    // The frame's own address is about:blank: its font files are given by absolute address.
+    docCadre.write(pageImpression(modele, facesPolices(doc.baseURI)));
     docCadre.close();
     await attendre(DELAI_AVANT_IMPRESSION_MS);
     // The printout uses the PDF's letters: wait (a little) for the frame's fonts before printing.

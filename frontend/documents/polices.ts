@@ -7,10 +7,7 @@ import '@fontsource/roboto/latin-400-italic.css';
 import roboto400 from '@fontsource/roboto/files/roboto-latin-400-normal.woff2?url';
 import roboto500 from '@fontsource/roboto/files/roboto-latin-500-normal.woff2?url';
 import roboto400Italique from '@fontsource/roboto/files/roboto-latin-400-italic.woff2?url';
-
-export const POLICE_DOCUMENT = 'Roboto,Arial,sans-serif';
-/** The PDF's bold is Roboto Medium. */
-export const GRAS_DOCUMENT = 500;
+import { definirFacesPolices } from './impression';
 
 /** @font-face rules for a page of its own (the print frame), with addresses made absolute against base. */
 export function policesPageImpression(base: string): string {
@@ -19,3 +16,5 @@ export function policesPageImpression(base: string): string {
     `src: url("${new URL(fichier, base).href}") format("woff2"); }`;
   return [face(roboto400, 400, 'normal'), face(roboto500, 500, 'normal'), face(roboto400Italique, 400, 'italic')].join('\n');
 }
+
+definirFacesPolices(policesPageImpression);

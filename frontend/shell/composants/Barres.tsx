@@ -27,17 +27,13 @@ export function BarreLaterale({ groupes, repliee, estActive, surChoix }: PropsLa
               key={e.cle}
               type="button"
               class="zerpal-nav-entree"
+              data-bulle={e.titre}
               aria-current={estActive(e) ? 'page' : undefined}
               data-testid={e.testid}
               onClick={() => surChoix(e)}
             >
               <Icone nom={e.icone} />
               <span class="zerpal-nav-libelle">{e.libelle}</span>
-              {e.titre && (
-                <span class="zerpal-nav-bulle" aria-hidden="true">
-                  {e.titre}
-                </span>
-              )}
             </button>
           ))}
         </Fragment>
