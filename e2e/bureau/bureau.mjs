@@ -195,8 +195,13 @@ export const SCENARIOS = {
   },
 
   async 'la barre latérale mène aux cinq modules, clic après clic'(pilote) {
+    mkdirSync(CAPTURES, { recursive: true });
     await avecSession(pilote, async (s) => {
       await ouvrirSurAccueil(s);
+      if (await s.executer(`return !!document.querySelector('[data-testid="charger-exemples-accueil"]');`)) {
+        await s.cliquer('[data-testid="charger-exemples-accueil"]');
+        await s.attendreQue(`return !document.querySelector('[data-testid="charger-exemples-accueil"]');`, 15000);
+      }
       const titres = await s.executer(`return document.querySelectorAll('.zerpal-barre-laterale [title]').length;`);
       verifier(titres === 0, `infobulles natives dans la barre latérale : ${titres}`);
       // Real pointer moves and presses, entry after entry down the bar: a tooltip drawn over the next
@@ -205,8 +210,8 @@ export const SCENARIOS = {
         await cliquerAuPointeur(s, `[data-testid="nav-${id}"]`);
         await s.attendreQue(`return !!document.querySelector('[data-testid="module-${id}"]');`, 5000)
           .catch(() => { throw new Error(`le clic sur nav-${id} n'a pas ouvert le module`); });
+        if (id === 'module1') writeFileSync(join(CAPTURES, 'module1-liste.png'), Buffer.from(await s.capture(), 'base64'));
       }
-      mkdirSync(CAPTURES, { recursive: true });
       writeFileSync(join(CAPTURES, 'barre-laterale.png'), Buffer.from(await s.capture(), 'base64'));
     });
   },
