@@ -1,8 +1,9 @@
 // Copies the interface icons the screens use from lucide-static into frontend/public/icones/<name>.svg.
 // The table maps our French names to lucide's; screens refer to the French names only.
+// frontend/shell/composants/icones.ts carries the same icons inside the first script.
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const racine = join(dirname(fileURLToPath(import.meta.url)), '..');
 const source = join(racine, 'node_modules', 'lucide-static', 'icons');
@@ -61,11 +62,16 @@ export const ICONES = {
   'pdf-enregistrer': 'file-down',
 };
 
-mkdirSync(cible, { recursive: true });
-let manquantes = 0;
-for (const [nom, lucide] of Object.entries(ICONES)) {
-  const fichier = join(source, `${lucide}.svg`);
-  if (!existsSync(fichier)) { console.error(`icône introuvable : ${lucide}`); manquantes++; continue; }
-  copyFileSync(fichier, join(cible, `${nom}.svg`));
+function copier() {
+  mkdirSync(cible, { recursive: true });
+  let manquantes = 0;
+  for (const [nom, lucide] of Object.entries(ICONES)) {
+    const fichier = join(source, `${lucide}.svg`);
+    if (!existsSync(fichier)) { console.error(`icône introuvable : ${lucide}`); manquantes++; continue; }
+    copyFileSync(fichier, join(cible, `${nom}.svg`));
+  }
+  if (manquantes) process.exit(1);
 }
-if (manquantes) process.exit(1);
+
+// Imported by a test for its table only; run as a script it copies.
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) copier();

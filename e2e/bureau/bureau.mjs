@@ -25,6 +25,41 @@ async function avecSession(pilote, fn) {
   }
 }
 
+/** Moves the mouse onto the element's centre, then presses and releases it, as a hand would. */
+async function cliquerAuPointeur(session, css) {
+  const centre = await session.executer(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`, css);
+  await session.requete('POST', '/actions', {
+    actions: [{
+      type: 'pointer', id: 'souris', parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', duration: 120, origin: 'viewport', x: centre.x, y: centre.y },
+        { type: 'pause', duration: 150 },
+        { type: 'pointerDown', button: 0 },
+        { type: 'pointerUp', button: 0 },
+      ],
+    }],
+  });
+}
+
+/** The home screen, whatever the profile holds: the assistant on a fresh one, the PIN screen after. */
+async function ouvrirSurAccueil(s) {
+  await s.attendreQue(`return !!document.querySelector('[data-testid="assistant-initialisation"], [data-testid="ecran-pin"], [data-testid="accueil"]');`, 30000);
+  const ecran = await s.executer(`return document.querySelector('[data-testid="assistant-initialisation"]') ? 'assistant'
+    : document.querySelector('[data-testid="ecran-pin"]') ? 'pin' : 'accueil';`);
+  if (ecran === 'assistant') {
+    await s.saisir('#assistant-identifiant', 'studio');
+    await s.saisir('#assistant-pin', '123456');
+    await s.cliquer('[data-testid="assistant-initialisation"] button[type="submit"]');
+  } else if (ecran === 'pin') {
+    const champ = await s.executer(`return document.getElementById('pin-compte')?.tagName ?? '';`);
+    if (champ === 'INPUT') await s.saisir('#pin-compte', 'studio');
+    await s.saisir('#pin-code', '123456');
+    await s.cliquer('[data-testid="ecran-pin"] button[type="submit"]');
+  }
+  await s.attendreQue(`return !!document.querySelector('[data-testid="accueil"]');`, 30000);
+}
+
 export const SCENARIOS = {
   async 'la fenêtre montre le document d\'entrée embarqué, contexte sécurisé'(pilote) {
     await avecSession(pilote, async (s) => {
@@ -157,6 +192,28 @@ export const SCENARIOS = {
     } finally {
       serveur.close();
     }
+  },
+
+  async 'la barre latérale mène aux cinq modules, clic après clic'(pilote) {
+    mkdirSync(CAPTURES, { recursive: true });
+    await avecSession(pilote, async (s) => {
+      await ouvrirSurAccueil(s);
+      if (await s.executer(`return !!document.querySelector('[data-testid="charger-exemples-accueil"]');`)) {
+        await s.cliquer('[data-testid="charger-exemples-accueil"]');
+        await s.attendreQue(`return !document.querySelector('[data-testid="charger-exemples-accueil"]');`, 15000);
+      }
+      const titres = await s.executer(`return document.querySelectorAll('.zerpal-barre-laterale [title]').length;`);
+      verifier(titres === 0, `infobulles natives dans la barre latérale : ${titres}`);
+      // Real pointer moves and presses, entry after entry down the bar: a tooltip drawn over the next
+      // entry would take the press and leave the previous module on screen.
+      for (const id of ['module1', 'module2', 'module3', 'module4', 'module5']) {
+        await cliquerAuPointeur(s, `[data-testid="nav-${id}"]`);
+        await s.attendreQue(`return !!document.querySelector('[data-testid="module-${id}"]');`, 5000)
+          .catch(() => { throw new Error(`le clic sur nav-${id} n'a pas ouvert le module`); });
+        if (id === 'module1') writeFileSync(join(CAPTURES, 'module1-liste.png'), Buffer.from(await s.capture(), 'base64'));
+      }
+      writeFileSync(join(CAPTURES, 'barre-laterale.png'), Buffer.from(await s.capture(), 'base64'));
+    });
   },
 };
 

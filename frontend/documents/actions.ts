@@ -3,6 +3,7 @@
 import { texteErreur } from '../host';
 import { LIBELLE_ORIENTATION, type Orientation } from './geometrie';
 import { imprimerDocument } from './impression';
+import './polices';
 import { modeleVierge, nomFichierVierge, type ModeleDocument, type StructureDocument } from './modele';
 import { exporterPdf } from './pdf';
 import type { DefinitionModule } from '../modules/types';

@@ -5,6 +5,7 @@ import { alignementsVides, type PreferencesAlignement } from './alignement';
 import {
   colonnesEtat,
   largeursEffectives,
+  partsColonnes,
   modeleFiche,
   modeleListe,
   modeleVierge,
@@ -150,5 +151,13 @@ describe('file names and widths', () => {
   it('ignores widths whose count differs from the headers', () => {
     expect(largeursEffectives({ entetes: ['a', 'b', 'c'], largeursColonnes: ['34%', '66%'] })).toEqual(['*', '*', '*']);
     expect(largeursEffectives({ entetes: ['a', 'b'], largeursColonnes: ['34%', '66%'] })).toEqual(['34%', '66%']);
+  });
+  it.each([
+    ['equal shares for a statement', { entetes: ['a', 'b', 'c'] }, [33.333, 33.333, 33.333]],
+    ['given percentages kept', { entetes: ['a', 'b'], largeursColonnes: ['34%', '66%'] }, [34, 66]],
+    ['stars share what the percentages leave', { entetes: ['a', 'b', 'c'], largeursColonnes: ['40%', '*', '*'] }, [40, 30, 30]],
+    ['a miscounted list is ignored', { entetes: ['a', 'b'], largeursColonnes: ['90%'] }, [50, 50]],
+  ])('shares the table width as the PDF builder does: %s', (_, modele, attendu) => {
+    expect(partsColonnes(modele)).toEqual(attendu);
   });
 });

@@ -258,6 +258,20 @@ export function largeursEffectives(modele: Pick<ModeleDocument, 'entetes' | 'lar
     : Array.from({ length: n }, () => '*');
 }
 
+/**
+ * The share of the table width each column takes, in percent, as the PDF builder lays it out: a
+ * width in percent is kept, and the columns marked "*" (or with any other width) share what is left
+ * equally. The viewer and the print page use the same shares, so the three show the same columns.
+ */
+export function partsColonnes(modele: Pick<ModeleDocument, 'entetes' | 'largeursColonnes'>): number[] {
+  const largeurs = largeursEffectives(modele);
+  const pourcents = largeurs.map((l) => (/^\d+(\.\d+)?%$/.test(l) ? parseFloat(l) : null));
+  const fixe = pourcents.reduce<number>((s, p) => s + (p ?? 0), 0);
+  const libres = pourcents.filter((p) => p === null).length;
+  const partLibre = libres > 0 ? Math.max(0, 100 - fixe) / libres : 0;
+  return pourcents.map((p) => Math.round((p ?? partLibre) * 1000) / 1000);
+}
+
 /** Upper case as French readers expect it ("é" → "É"). */
 export function titreMajuscules(titre: string): string {
   return titre.toLocaleUpperCase('fr-FR');

@@ -39,7 +39,7 @@ export function FicheDetail(p: Props) {
       <div class="zerpal-fiche-entete">
         <div>
           <h2 id="titre-fiche-detail">
-            Fiche {module.objetCentral} — {referenceFiche(module, fiche)}
+            Fiche {module.objetCentral} — <span class="zerpal-reference">{referenceFiche(module, fiche)}</span>
           </h2>
           <div class="zerpal-fiche-meta">
             <span class="zerpal-puce">Version {enTexte(fiche.version_enregistrement)}</span>

@@ -4,7 +4,8 @@
 import { useMemo } from 'preact/hooks';
 import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
-import { agencerFormulaire, colonnesMobiles } from './agencement';
+import { agencerFormulaire, colonnesMobiles, minimauxChamps } from './agencement';
+import { taillePoliceLibelle, useLargeurObservee } from './largeurObservee';
 import { ChampFormulaire } from './ChampFormulaire';
 import './formulaire.css';
 
@@ -23,7 +24,15 @@ interface Props {
 }
 
 export function Formulaire(p: Props) {
-  const places = useMemo(() => new Map(agencerFormulaire(p.module.champs).map((x) => [x.cle, x])), [p.module]);
+  // Below the desktop layout the rows follow the room the form really has: fewer fields per row
+  // before a label or a value is cut. Desktops keep the four-field rows.
+  const [grille, largeurGrille] = useLargeurObservee<HTMLDivElement>();
+  const places = useMemo(() => {
+    const largeur = largeurGrille && window.innerWidth < 1024
+      ? { disponiblePx: largeurGrille, minimaux: minimauxChamps(p.module.champs, p.devise, taillePoliceLibelle()) }
+      : undefined;
+    return new Map(agencerFormulaire(p.module.champs, largeur).map((x) => [x.cle, x]));
+  }, [p.module, p.devise, largeurGrille]);
   const mobiles = useMemo(() => colonnesMobiles(p.module.champs, p.devise), [p.module, p.devise]);
   const titre = `${p.edition ? 'Modifier' : 'Enregistrer'} — ${p.module.objetCentral}`;
   return (
@@ -45,7 +54,7 @@ export function Formulaire(p: Props) {
           </button>
         )}
       </div>
-      <div class="zerpal-form-grille" data-agencement-adaptatif="1">
+      <div ref={grille} class="zerpal-form-grille" data-agencement-adaptatif="1">
         {p.module.champs.map((champ) => (
           <ChampFormulaire
             key={champ.cle}

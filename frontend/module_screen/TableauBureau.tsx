@@ -10,6 +10,7 @@ import type { DefinitionModule, Fiche } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
 import { CaseSelection, ContenuCellule } from './Cellules';
 import type { EtatListe, SensTri } from './liste';
+import { useColonnesQuiCedent } from './colonnesQuiCedent';
 
 export interface CibleAlignement {
   id: string;
@@ -89,10 +90,11 @@ export function TableauBureau(p: Props) {
     if (!p.modeAlignement && avant) p.surRetablirTri(avant);
     p.surCible({ id: ID_ENTETE, cle });
   };
+  const cadre = useColonnesQuiCedent();
   const titreEntete = p.modeAlignement ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)';
 
   return (
-    <div class={p.modeAlignement ? 'zerpal-table-cadre zerpal-tableau-module zerpal-mode-alignement' : 'zerpal-table-cadre zerpal-tableau-module'}>
+    <div ref={cadre} class={p.modeAlignement ? 'zerpal-table-cadre zerpal-tableau-module zerpal-mode-alignement' : 'zerpal-table-cadre zerpal-tableau-module'}>
       <table class="zerpal-table" data-testid={`liste-${module.id}`}>
         <thead>
           <tr>

@@ -129,41 +129,27 @@ export function partagerLigne(poids: readonly number[]): number[] {
   return parts;
 }
 
-/** Rows and shares of the form on screens from 768 px wide. */
-export function agencerFormulaire(champs: readonly DefinitionChamp[]): PlaceChamp[] {
-  const lignes: Ligne[] = [];
-  let courante: Ligne | null = null;
-  champs.forEach((champ, ordre) => {
+/** The room a form has and the least each field needs, in pixels (see largeurMinimaleChamp). */
+export interface LargeurFormulaire {
+  disponiblePx: number;
+  minimaux: Readonly<Record<string, number>>;
+}
+
+/** Horizontal space around each field box: a 6-pixel gutter on each side. */
+const GOUTTIERE_PX = 12;
+
+/**
+ * Rows and shares of the form on screens from 768 px wide. Without a width, rows hold up to four
+ * fields. With one, a row where some field box would be narrower than its label and value need is
+ * laid out again with one field fewer per row, down to one: columns give way before a label or a
+ * value is cut, and rows that fit keep their shape.
+ */
+export function agencerFormulaire(champs: readonly DefinitionChamp[], largeur?: LargeurFormulaire): PlaceChamp[] {
+  const entrees = champs.map((champ, ordre) => {
     const profil = profilLargeur(champ);
-    const entree = { cle: champ.cle, profil, poids: POIDS_PROFIL[profil], ordre };
-    if (profil === 'pleine_largeur') {
-      lignes.push({ champs: [entree] });
-      courante = null;
-      return;
-    }
-    if (courante === null || courante.champs.length >= 4 || sommePoids(courante) + entree.poids > 100) {
-      courante = { champs: [] };
-      lignes.push(courante);
-    }
-    courante.champs.push(entree);
+    return { cle: champ.cle, profil, poids: POIDS_PROFIL[profil], ordre };
   });
-
-  // A lone narrow field joins the row before it, or borrows that row's last field.
-  for (let i = 1; i < lignes.length; i++) {
-    const ligne = lignes[i];
-    const precedente = lignes[i - 1];
-    if (ligne.champs.length !== 1 || ligne.champs[0].poids > 30) continue;
-    if (precedente.champs[0].profil === 'pleine_largeur') continue;
-    if (precedente.champs.length < 4 && sommePoids(precedente) + ligne.champs[0].poids <= 115) {
-      precedente.champs.push(ligne.champs[0]);
-      lignes.splice(i, 1);
-      i--;
-    } else if (precedente.champs.length >= 2) {
-      const deplace = precedente.champs.pop();
-      if (deplace) ligne.champs.unshift(deplace);
-    }
-  }
-
+  const lignes = construireLignes(entrees, 4).flatMap((ligne) => (largeur ? ajusterLigne(ligne, largeur) : [ligne]));
   const places: PlaceChamp[] = [];
   lignes.forEach((ligne, numero) => {
     const parts = partagerLigne(ligne.champs.map((c) => c.poids));
@@ -172,6 +158,86 @@ export function agencerFormulaire(champs: readonly DefinitionChamp[]): PlaceCham
     );
   });
   return places;
+}
+
+function ligneTient(ligne: Ligne, largeur: LargeurFormulaire): boolean {
+  const parts = partagerLigne(ligne.champs.map((c) => c.poids));
+  return ligne.champs.every((c, k) => (parts[k] / 100) * largeur.disponiblePx - GOUTTIERE_PX >= (largeur.minimaux[c.cle] ?? 0));
+}
+
+function ajusterLigne(ligne: Ligne, largeur: LargeurFormulaire): Ligne[] {
+  if (ligne.champs.length === 1 || ligneTient(ligne, largeur)) return [ligne];
+  return construireLignes(ligne.champs, ligne.champs.length - 1).flatMap((l) => ajusterLigne(l, largeur));
+}
+
+type EntreeLigne = Ligne['champs'][number];
+
+function construireLignes(entrees: readonly EntreeLigne[], maximum: number): Ligne[] {
+  const lignes: Ligne[] = [];
+  let courante: Ligne | null = null;
+  for (const entree of entrees) {
+    if (entree.profil === 'pleine_largeur') {
+      lignes.push({ champs: [entree] });
+      courante = null;
+      continue;
+    }
+    if (courante === null || courante.champs.length >= maximum || sommePoids(courante) + entree.poids > 100) {
+      courante = { champs: [] };
+      lignes.push(courante);
+    }
+    courante.champs.push(entree);
+  }
+
+  // A lone narrow field joins the row before it, or borrows that row's last field.
+  for (let i = 1; i < lignes.length; i++) {
+    const ligne = lignes[i];
+    const precedente = lignes[i - 1];
+    if (ligne.champs.length !== 1 || ligne.champs[0].poids > 30) continue;
+    if (precedente.champs[0].profil === 'pleine_largeur') continue;
+    if (precedente.champs.length < maximum && sommePoids(precedente) + ligne.champs[0].poids <= 115) {
+      precedente.champs.push(ligne.champs[0]);
+      lignes.splice(i, 1);
+      i--;
+    } else if (precedente.champs.length >= 2) {
+      const deplace = precedente.champs.pop();
+      if (deplace) ligne.champs.unshift(deplace);
+    }
+  }
+  return lignes;
+}
+
+/** Sample values whose width a field's input must show whole, by kind of field. */
+const VALEUR_DATE = '00/00/0000';
+const VALEUR_MONTANT = '000 000 000 FCFA';
+const VALEUR_CODE = 'AAA-0000-0000';
+/** Input padding and borders, the calendar button of a date, the arrow of a drop-down, in pixels. */
+const BORDS_SAISIE_PX = 28;
+const BOUTON_DATE_PX = 30;
+const FLECHE_LISTE_PX = 30;
+/** Drop-down choices longer than this (about twenty letters) may end in an ellipsis. */
+const CHOIX_MAXIMAL_EM = 11;
+/** The circled question mark after a label, and the gap before it. */
+const AIDE_LIBELLE_PX = 24;
+
+/**
+ * The least width, in pixels, at which a field box shows its whole label and a typical value, for a
+ * label font of taillePx (the value font is taken as 1.1 times larger). An estimate from the same
+ * letter widths as the phone columns: generous, since a cut label is worse than one more row.
+ */
+export function largeurMinimaleChamp(champ: DefinitionChamp, devise: string, taillePx: number): number {
+  const libelle = libelleCourt(champ, devise) + (champ.obligatoire ? ' *' : '');
+  const pourLibelle = largeurEstimee(libelle) * taillePx + AIDE_LIBELLE_PX;
+  const taille = taillePx * 1.1;
+  let pourValeur = 0;
+  if (champ.type === 'date') pourValeur = largeurEstimee(VALEUR_DATE) * taille + BORDS_SAISIE_PX + BOUTON_DATE_PX;
+  else if (champ.type === 'montant' || champ.type === 'calcule')
+    pourValeur = largeurEstimee(VALEUR_MONTANT.replace('FCFA', devise)) * taille + BORDS_SAISIE_PX;
+  else if (champ.type === 'select' || champ.type === 'statut') {
+    // A drop-down shows its choice on one line: room for a choice of moderate length, not the longest.
+    const plusLongue = Math.max(0, ...(champ.options ?? []).map((o) => largeurEstimee(o)));
+    pourValeur = Math.min(plusLongue, CHOIX_MAXIMAL_EM) * taille + BORDS_SAISIE_PX + FLECHE_LISTE_PX;
+  } else if (CLES_CODE.test(champ.cle.toLowerCase())) pourValeur = largeurEstimee(VALEUR_CODE) * taille + BORDS_SAISIE_PX;
+  return Math.ceil(Math.max(pourLibelle, pourValeur));
 }
 
 const LARGES = new Set(['M', 'W', '@', '#', '%']);
@@ -221,4 +287,9 @@ export function colonnesMobiles(champs: readonly DefinitionChamp[], devise: stri
     }
   }
   return resultat;
+}
+
+/** The least width of every field, by key. */
+export function minimauxChamps(champs: readonly DefinitionChamp[], devise: string, taillePx: number): Record<string, number> {
+  return Object.fromEntries(champs.map((c) => [c.cle, largeurMinimaleChamp(c, devise, taillePx)]));
 }

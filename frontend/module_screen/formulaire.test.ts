@@ -1,7 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { MODULES, moduleParId } from '../modules/registre';
 import type { DefinitionChamp, DefinitionModule } from '../modules/types';
-import { agencerFormulaire, colonnesMobiles, largeurEstimee, partagerLigne, profilLargeur } from './agencement';
+import {
+  agencerFormulaire, colonnesMobiles, largeurEstimee, largeurMinimaleChamp, minimauxChamps, partagerLigne, profilLargeur,
+  type LargeurFormulaire,
+} from './agencement';
 import {
   masquerDate,
   partieSousCurseur,
@@ -96,6 +99,49 @@ describe('form layout from 768 px', () => {
     [{ cle: 'divers', type: 'texte', libelle: 'Age du capitaine' }, 'compact'],
   ])('profile of %j is %s', (partiel, profil) => {
     expect(profilLargeur({ libelle: 'Divers', ...partiel } as DefinitionChamp)).toBe(profil);
+  });
+});
+
+describe('form layout in a narrow form', () => {
+  const rangs = (champs: readonly DefinitionChamp[], largeur?: LargeurFormulaire) => {
+    const r: string[][] = [];
+    for (const p of agencerFormulaire(champs, largeur)) (r[p.ligne] ??= []).push(`${p.cle} ${p.pourcent}`);
+    return r;
+  };
+
+  it('gives way row by row until every label and value fits (module 1 at 800 px)', () => {
+    const mod = m('module1');
+    const largeur = { disponiblePx: 648, minimaux: minimauxChamps(mod.champs, 'FCFA', 13.76) };
+    const places = agencerFormulaire(mod.champs, largeur);
+    for (const p of places) expect((p.pourcent / 100) * 648 - 12, p.cle).toBeGreaterThanOrEqual(largeur.minimaux[p.cle]);
+    expect(rangs(mod.champs, largeur)[0]).toEqual(['numero_contrat 34', 'date_evenement 33', 'date_livraison 33']);
+    // Rows that fit keep their fields: the two status lists still share a row.
+    expect(rangs(mod.champs, largeur)).toContainEqual(['mode_paiement 50', 'statut 50']);
+  });
+
+  it('keeps the four-field rows when the form is wide enough', () => {
+    const mod = m('module4');
+    expect(rangs(mod.champs, { disponiblePx: 1400, minimaux: minimauxChamps(mod.champs, 'FCFA', 13) })).toEqual(rangs(mod.champs));
+  });
+
+  it('puts a field alone when even half a row is too narrow for its label', () => {
+    const champs: DefinitionChamp[] = [
+      { cle: 'date_debut', libelle: 'Échéance assurance', type: 'date' },
+      { cle: 'date_fin', libelle: 'Fin', type: 'date' },
+    ];
+    const minimaux = minimauxChamps(champs, 'FCFA', 14);
+    expect(minimaux.date_debut).toBeGreaterThan(minimaux.date_fin);
+    expect(rangs(champs, { disponiblePx: 300, minimaux })).toEqual([['date_debut 100'], ['date_fin 100']]);
+    expect(rangs(champs, { disponiblePx: 900, minimaux })).toEqual([['date_debut 50', 'date_fin 50']]);
+  });
+
+  it.each([
+    ['a long amount label', { cle: 'montant_verse', libelle: 'Acompte / Encaissé', type: 'montant' }, 'Acompte / Encaissé (FCFA)'],
+    ['a short date label: the date itself', { cle: 'date', libelle: 'Date', type: 'date' }, '00/00/0000'],
+  ] as const)('measures %s', (_, champ, plusLarge) => {
+    const taille = 14;
+    const minimum = largeurMinimaleChamp(champ as DefinitionChamp, 'FCFA', taille);
+    expect(minimum).toBeGreaterThanOrEqual(Math.round(largeurEstimee(plusLarge) * taille));
   });
 });
 

@@ -3,7 +3,6 @@ import type { Ref } from 'preact';
 import { LIBELLE_ORIENTATION, LIBELLE_ORIENTATION_PIED, geometrie, type Orientation } from '../geometrie';
 import {
   PX_PAR_PT,
-  largeurCss,
   lignesMeta,
   sansCoupure,
   logoAffiche,
@@ -13,7 +12,7 @@ import {
   styleTotaux,
   type StyleCellule,
 } from '../cellules';
-import { largeursEffectives } from '../modele';
+import { partsColonnes } from '../modele';
 import type { PageApercu } from './pagination';
 import type { DocumentVisualiseur, SectionDocument } from './types';
 
@@ -79,7 +78,7 @@ export function FeuilleA4({ doc, page, totalPages, refFeuille }: Proprietes) {
   const orientation: Orientation = doc.orientation === 'landscape' ? 'landscape' : 'portrait';
   const g = geometrie(orientation);
   const n = doc.entetes.length;
-  const largeurs = largeursEffectives(doc).map(largeurCss);
+  const parts = partsColonnes(doc);
   const logo = logoAffiche(doc.structure);
   const estFiche = doc.typeDocument === 'fiche';
   const hauteurLigne = doc.hauteurLignePt ? Math.round(doc.hauteurLignePt * PX_PAR_PT) : undefined;
@@ -109,7 +108,7 @@ export function FeuilleA4({ doc, page, totalPages, refFeuille }: Proprietes) {
 
       {n > 0 && (
         <table class="zf-table">
-          {largeurs.some(Boolean) && <colgroup>{largeurs.map((l, i) => <col key={i} style={l ? { width: l } : undefined} />)}</colgroup>}
+          <colgroup>{parts.map((part, i) => <col key={i} style={{ width: `${part}%` }} />)}</colgroup>
           <thead>
             <tr>{doc.entetes.map((t, c) => <th key={c} style={css(styleEntete(doc, c))}>{t}</th>)}</tr>
           </thead>

@@ -8,6 +8,7 @@ import { enregistrerOrientation } from '../orientation';
 import { imprimerAvecMessage } from '../actions';
 import { avecExtensionPdf, genererPdf } from '../pdf';
 import { SelecteurOrientation } from '../SelecteurOrientation';
+import '../polices';
 import { FeuilleA4 } from './FeuilleA4';
 import { paginer } from './pagination';
 import { echelleApresMesure, tailleCadre, zoomArriere, zoomAvant, type ModeZoom } from './zoom';

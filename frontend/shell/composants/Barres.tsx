@@ -1,4 +1,9 @@
 // The side bar (tablets and desktops), the phone bottom bar and the phone context bar.
+//
+// Side-bar entries carry no native tooltip: in the desktop window the system draws it over the next
+// entry, where it takes the click meant for that entry. An entry whose full name is not shown in full
+// (short name on tablets, two clamped lines on desktops) gets an in-page bubble instead, drawn beside
+// the bar and never under the pointer.
 
 import { Fragment } from 'preact';
 import type { EntreeMenu, ModuleMenu } from '../menus';
@@ -22,7 +27,7 @@ export function BarreLaterale({ groupes, repliee, estActive, surChoix }: PropsLa
               key={e.cle}
               type="button"
               class="zerpal-nav-entree"
-              title={e.titre ?? e.libelle}
+              data-bulle={e.titre}
               aria-current={estActive(e) ? 'page' : undefined}
               data-testid={e.testid}
               onClick={() => surChoix(e)}

@@ -1,5 +1,6 @@
 // An interface icon from the icons folder, drawn in the current text colour and hidden from
 // assistive technology (the button or link around it carries the name).
+import { imageIcone } from './icones';
 
 interface Props {
   nom: string;
@@ -8,8 +9,8 @@ interface Props {
 }
 
 export function Icone({ nom, taille = 18, classe }: Props) {
-  // The address is set on the element itself so that it resolves against the page, not the style sheet.
-  const image = `url(icones/${nom}.svg)`;
+  // Set on the element itself: a file address then resolves against the page, not the style sheet.
+  const image = imageIcone(nom);
   return (
     <span
       class={classe ? `zerpal-icone ${classe}` : 'zerpal-icone'}

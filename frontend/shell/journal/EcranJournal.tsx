@@ -54,9 +54,9 @@ export function EcranJournal() {
           <span>{erreur}</span>
         </div>
       )}
-      <section class="zerpal-card" style={{ padding: 0, overflow: 'hidden' }} aria-label="Entrées récentes du journal">
-        <div class="zerpal-table-cadre" style={{ border: 0, borderRadius: 0 }} tabIndex={0} aria-label="Entrées récentes du journal">
-          <table class="zerpal-table">
+      <section class="zerpal-card zerpal-journal-carte" aria-label="Entrées récentes du journal">
+        <div class="zerpal-table-cadre" tabIndex={0} aria-label="Entrées récentes du journal">
+          <table class="zerpal-table zerpal-journal-table">
             <thead>
               <tr>
                 <th scope="col">Horodatage UTC</th>
@@ -69,11 +69,11 @@ export function EcranJournal() {
             <tbody>
               {lignes?.map((l) => (
                 <tr key={l.id}>
-                  <td style={{ whiteSpace: 'nowrap' }}>{l.horodatage}</td>
-                  <td>{l.utilisateur}</td>
-                  <td><span class="zerpal-mono">{l.action}</span></td>
-                  <td style={{ overflowWrap: 'break-word' }}>{l.cible}</td>
-                  <td><span class="zerpal-mono">{l.empreinte}</span></td>
+                  <td class="zerpal-journal-horodatage" data-libelle="Horodatage UTC">{l.horodatage}</td>
+                  <td data-libelle="Utilisateur">{l.utilisateur}</td>
+                  <td data-libelle="Action"><span class="zerpal-mono">{l.action}</span></td>
+                  <td class="zerpal-journal-cible" data-libelle="Cible">{l.cible}</td>
+                  <td data-libelle="Empreinte"><span class="zerpal-mono">{l.empreinte}</span></td>
                 </tr>
               ))}
               {lignes && lignes.length === 0 && !erreur && (
