@@ -124,8 +124,25 @@ private:
         return TRUE;
     }
 
+    // The window is shown once the page has loaded (it paints the stored theme from its first
+    // frame), so a dark-theme user never sees a blank white window first; a page that takes
+    // too long or fails still gets its window after a short wait.
+    static void chargementChange(WebKitWebView*, WebKitLoadEvent evenement, gpointer soi) {
+        if (evenement == WEBKIT_LOAD_FINISHED) static_cast<ShellGtk*>(soi)->montrerFenetre();
+    }
+    static gboolean delaiAffichageEcoule(gpointer soi) {
+        static_cast<ShellGtk*>(soi)->montrerFenetre();
+        return G_SOURCE_REMOVE;
+    }
+    void montrerFenetre() {
+        if (fenetreMontree_ || !fenetre_) return;
+        fenetreMontree_ = true;
+        gtk_widget_show_all(fenetre_);
+    }
+
     static void fenetreFermee(GtkWidget*, gpointer soi) {
         static_cast<ShellGtk*>(soi)->vue_ = nullptr;
+        static_cast<ShellGtk*>(soi)->fenetre_ = nullptr;
         gtk_main_quit();
     }
 
@@ -142,7 +159,12 @@ private:
     }
 
     WebKitWebView* vue_ = nullptr;  // owned by the window
+    GtkWidget* fenetre_ = nullptr;  // owned by GTK until closed
+    bool fenetreMontree_ = false;
 };
+
+/** Longest wait for the page before the window is shown anyway. */
+constexpr guint kDelaiAffichageMaxMs = 1500;
 
 std::optional<std::string> ShellGtk::executer_impl() {
     if (!gtk_init_check(nullptr, nullptr)) return std::string("affichage indisponible (GTK n'a pas pu s'initialiser)");
@@ -194,8 +216,10 @@ std::optional<std::string> ShellGtk::executer_impl() {
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(vue_));
     g_signal_connect(widget, "destroy", G_CALLBACK(fenetreFermee), this);
 
+    fenetre_ = widget;
+    g_signal_connect(vue_, "load-changed", G_CALLBACK(chargementChange), this);
+    g_timeout_add(kDelaiAffichageMaxMs, delaiAffichageEcoule, this);
     webkit_web_view_load_uri(vue_, adresseEntree().c_str());
-    gtk_widget_show_all(widget);
     gtk_main();
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Many clients and the host commands at once (run under ThreadSanitizer by tests/tsan.sh), and
 // hundreds of idle connections that must not keep real clients out.
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -42,9 +43,16 @@ TEST(LanConcurrence, ClientsEtCommandesEnMemeTemps) {
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&, c] {
             const std::string qui = c % 2 ? "gil" : "awa";
-            const std::string login = post(port, "/api/wifi/login",
-                Json{{"identifiant", qui}, {"pin_hash_hex", "pin-c-" + qui}, {"mot_de_passe_hash_hex", "mdp-c-" + qui}}.dump());
-            const std::string jeton = Json::parse(corpsHttp(login)).value("token", "");
+            // The owner's side stops and restarts the server once: a login that lands in that
+            // gap gets no answer and is tried again, as a team device would.
+            std::string jeton;
+            for (int essai = 0; essai < 100 && jeton.empty(); ++essai) {
+                const std::string login = post(port, "/api/wifi/login",
+                    Json{{"identifiant", qui}, {"pin_hash_hex", "pin-c-" + qui}, {"mot_de_passe_hash_hex", "mdp-c-" + qui}}.dump());
+                const Json reponse = Json::parse(corpsHttp(login), nullptr, false);
+                if (reponse.is_object()) jeton = reponse.value("token", "");
+                if (jeton.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             for (int i = 0; i < kMutationsParClient; ++i) {
                 const std::string op = "op-" + std::to_string(c) + "-" + std::to_string(i);
                 const std::string r = post(port, "/api/wifi/mutate",
