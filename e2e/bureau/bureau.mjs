@@ -42,6 +42,12 @@ async function cliquerAuPointeur(session, css) {
   });
 }
 
+/** Presses keys one after another on the focused element, as a keyboard would ("\uE004" is Tab). */
+async function taper(session, touches) {
+  const actions = [...touches].flatMap((t) => [{ type: 'keyDown', value: t }, { type: 'keyUp', value: t }]);
+  await session.requete('POST', '/actions', { actions: [{ type: 'key', id: 'clavier', actions }] });
+}
+
 /** The home screen, whatever the profile holds: the assistant on a fresh one, the PIN screen after. */
 async function ouvrirSurAccueil(s) {
   await s.attendreQue(`return !!document.querySelector('[data-testid="assistant-initialisation"], [data-testid="ecran-pin"], [data-testid="accueil"]');`, 30000);
@@ -213,6 +219,29 @@ export const SCENARIOS = {
         if (id === 'module1') writeFileSync(join(CAPTURES, 'module1-liste.png'), Buffer.from(await s.capture(), 'base64'));
       }
       writeFileSync(join(CAPTURES, 'barre-laterale.png'), Buffer.from(await s.capture(), 'base64'));
+    });
+  },
+
+  async 'un montant rempli, atteint par Tab, est remplacé par ce qui est tapé'(pilote) {
+    await avecSession(pilote, async (s) => {
+      await ouvrirSurAccueil(s);
+      if (await s.executer(`return !!document.querySelector('[data-testid="charger-exemples-accueil"]');`)) {
+        await s.cliquer('[data-testid="charger-exemples-accueil"]');
+        await s.attendreQue(`return !document.querySelector('[data-testid="charger-exemples-accueil"]');`, 15000);
+      }
+      await cliquerAuPointeur(s, '[data-testid="nav-module1"]');
+      await s.attendreQue(`return !!document.querySelector('[data-testid="modifier-ligne-module1"]');`, 10000);
+      await s.cliquer('[data-testid="modifier-ligne-module1"]');
+      await s.attendreQue(`return !!document.querySelector('[data-testid="champ-prix_unitaire"]');`, 10000);
+      const avant = await s.executer(`return document.querySelector('[data-testid="champ-prix_unitaire"]').value;`);
+      verifier(/^\d{1,3}( \d{3})+$/.test(avant), `montant affiché : ${avant}`);
+      // From the field before it, Tab then digits: WebKit selects the whole value on Tab focus.
+      await cliquerAuPointeur(s, '[data-testid="champ-quantite"]');
+      await taper(s, '\uE00450000');
+      const apres = await s.executer(`const c = document.querySelector('[data-testid="champ-prix_unitaire"]');
+        return { valeur: c.value, actif: document.activeElement === c };`);
+      verifier(apres.actif, 'Tab n\'a pas mené au montant');
+      verifier(apres.valeur === '50000', `après Tab et 50000 : ${apres.valeur} (avant : ${avant})`);
     });
   },
 };

@@ -126,6 +126,9 @@ export function Application(props: { services?: ServicesCoquille }) {
     window.visualViewport?.addEventListener('resize', recalculerClavier);
     document.addEventListener('focusin', focusEntre);
     document.addEventListener('focusout', focusSort);
+    // The desktop window is shown once its page has loaded: the view may have taken its real
+    // size between the first measure and these listeners, so measure again now.
+    redimensionner();
     return () => {
       clearTimeout(minuterie);
       window.removeEventListener('resize', redimensionner);
