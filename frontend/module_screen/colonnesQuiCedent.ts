@@ -19,13 +19,14 @@ export function colonnesSouples(classesCellules: readonly string[]): number[] {
 
 function ajuster(cadre: HTMLElement): void {
   const table = cadre.querySelector('table');
-  const premiere = table?.tBodies[0]?.rows[0];
+  // Plain selectors rather than `tBodies`/`rows`: the same in every engine and DOM double.
+  const premiere = table?.querySelector<HTMLTableRowElement>('tbody > tr');
   if (!table || !premiere) return;
   for (const cellule of table.querySelectorAll(`[${ATTRIBUT}]`)) cellule.removeAttribute(ATTRIBUT);
   const souples = colonnesSouples(Array.from(premiere.cells, (c) => c.className));
   for (const position of souples) {
     if (table.scrollWidth <= cadre.clientWidth + 1) return;
-    for (const ligne of Array.from(table.rows)) {
+    for (const ligne of Array.from(table.querySelectorAll<HTMLTableRowElement>('tr'))) {
       // Rows spanning the table (the "more rows" line) have fewer cells and keep theirs.
       if (ligne.cells.length === premiere.cells.length) ligne.cells[position]?.setAttribute(ATTRIBUT, '1');
     }
