@@ -21,7 +21,9 @@ export function BlocInvitation({ invitation, message, surCopierLien, surCopierMe
     <section class="zerpal-card zerpal-equipe-carte zerpal-equipe-invitation" aria-labelledby="titre-invitation" data-testid="bloc-invitation">
       <h2 id="titre-invitation">
         <Icone nom="partage" />
-        Code d'invitation 15 minutes : <span class="zerpal-mono zerpal-equipe-code">{invitation.code}</span>
+        <span>
+          Code d'invitation 15 minutes : <span class="zerpal-mono zerpal-equipe-code">{invitation.code}</span>
+        </span>
       </h2>
       <div class="zerpal-equipe-invitation-corps">
         <div class="zerpal-equipe-invitation-textes">

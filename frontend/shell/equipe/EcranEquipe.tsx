@@ -84,12 +84,13 @@ export function EcranEquipe() {
     }
   };
 
-  const creer = async (saisie: SaisieCollaborateur): Promise<boolean> => {
+  const creer = async (saisie: SaisieCollaborateur, vider: () => void): Promise<void> => {
     const r = await creerCollaborateur(saisie, contexte());
-    if (r.ok) await recharger();
-    const ok = appliquer(r);
-    if (ok) void services.partage.apresChangementEquipe({ tirer: false });
-    return ok;
+    if (r.ok) {
+      await recharger();
+      vider();
+    }
+    if (appliquer(r)) void services.partage.apresChangementEquipe({ tirer: false });
   };
 
   const inviter = (compte: Compte) => executer(async () => {
@@ -155,7 +156,7 @@ export function EcranEquipe() {
           <form class="zerpal-equipe-verification" onSubmit={valider} noValidate>
             <label class="zerpal-libelle zerpal-masque-visuel" for="equipe-code">Code d'invitation</label>
             <input
-              id="equipe-code" class="zerpal-champ zerpal-mono" type="text" inputMode="numeric" maxLength={6}
+              id="equipe-code" class="zerpal-champ zerpal-mono" type="text" inputMode="numeric"
               placeholder="Code à 6 chiffres" autocomplete="off" value={code} onInput={(e) => setCode(e.currentTarget.value)}
             />
             <button type="submit" class="zerpal-bouton zerpal-bouton-principal" disabled={occupe}>

@@ -10,8 +10,11 @@ interface Props {
   telephoneInitial: string;
   wifi: string;
   surWifi: (wifi: string) => void;
-  /** Answers whether the collaborator was created (the fields are then emptied). */
-  surCreer: (saisie: SaisieCollaborateur) => Promise<boolean>;
+  /**
+   * Creates the collaborator; on success calls `vider` in the same update as its message, so the
+   * fields are empty when the message appears.
+   */
+  surCreer: (saisie: SaisieCollaborateur, vider: () => void) => Promise<void>;
 }
 
 export function FormulaireCollaborateur(p: Props) {
@@ -28,13 +31,12 @@ export function FormulaireCollaborateur(p: Props) {
     if (enCours) return;
     setEnCours(true);
     try {
-      const cree = await p.surCreer({ nomComplet, identifiant, motDePasse, pin, role, telephoneWhatsapp: telephone });
-      if (cree) {
+      await p.surCreer({ nomComplet, identifiant, motDePasse, pin, role, telephoneWhatsapp: telephone }, () => {
         setNomComplet('');
         setIdentifiant('');
         setMotDePasse('');
         setPin('');
-      }
+      });
     } finally {
       setEnCours(false);
     }
