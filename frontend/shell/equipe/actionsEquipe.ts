@@ -20,8 +20,8 @@ export interface ContexteEquipe {
   utilisateur: string;
   /** The base address of join links at this moment. */
   base: string;
-  /** The invitation list in memory, newest first. */
-  invitations: readonly Invitation[];
+  /** The invitation list in memory, newest first, read when the list is about to be written (a pull may replace it meanwhile). */
+  invitations: () => readonly Invitation[];
   maintenant?: () => number;
 }
 
@@ -53,7 +53,7 @@ export async function creerCollaborateur(saisie: SaisieCollaborateur, c: Context
       genererCodeInvitation(),
       maintenant,
     );
-    const invitations = ajouterInvitation(c.invitations, invitation);
+    const invitations = ajouterInvitation(c.invitations(), invitation);
     await creerCollaborateurEnBase(compte, invitations, {
       utilisateur: c.utilisateur, action: 'AJOUT_COLLABORATEUR', cible: compte.identifiant, details: compte.role,
     });
@@ -74,7 +74,7 @@ export async function inviterANouveau(compte: Compte, c: ContexteEquipe): Promis
     genererCodeInvitation(),
     instant(c),
   );
-  const invitations = ajouterInvitation(c.invitations, invitation);
+  const invitations = ajouterInvitation(c.invitations(), invitation);
   try {
     await ecrireInvitations(invitations);
   } catch (err) {
@@ -99,7 +99,7 @@ export async function basculerAcces(compte: Compte, c: ContexteEquipe): Promise<
 
 /** The owner confirms a collaborator's code by hand. */
 export async function validerCodeALaMain(saisie: string, c: ContexteEquipe): Promise<ResultatEquipe> {
-  const r = confirmerCode(c.invitations, saisie, instant(c));
+  const r = confirmerCode(c.invitations(), saisie, instant(c));
   if (!r.ok) return { ok: false, message: r.message };
   try {
     await ecrireInvitations(r.liste, {
