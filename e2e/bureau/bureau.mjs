@@ -200,6 +200,9 @@ export const SCENARIOS = {
       verifier(r.v.affiche.join('x') === '176x176', `taille affichée : ${r.v.affiche}`);
       verifier(r.v.lien === `lumivane://app/rejoindre-equipe?invite=${code}`, `lien : ${r.v.lien}`);
       verifier(r.v.message.includes(`Invitation ${code} valable 15 minutes prête.`), `message : ${r.v.message}`);
+      // The copy works in the window: the clipboard interface, or the selection copy behind it.
+      await s.cliquer('[data-testid="bloc-invitation"] .zerpal-rangee-boutons button:nth-child(1)');
+      await s.attendreQue(`return document.querySelector('[data-testid="message-equipe"]')?.textContent === "Lien d'invitation exact copié dans le presse-papiers.";`);
       mkdirSync(CAPTURES, { recursive: true });
       writeFileSync(join(CAPTURES, 'equipe.png'), Buffer.from(await s.capture(), 'base64'));
     });
