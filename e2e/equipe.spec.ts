@@ -221,6 +221,11 @@ test.describe('desktop (1280 px)', () => {
     for (const [action, cible] of [['REVOCATION_COLLAB', 'ben'], ['REACTIVATION_COLLAB', 'ben'], ['INVITATION_VALIDEE', premier]]) {
       await expect(page.locator('tr', { hasText: action })).toContainText(cible);
     }
+
+    // The last invitation made stays displayed for the life of the page; the message line starts empty.
+    await ouvrirEquipe(page);
+    await expect(bloc(page).getByRole('heading')).toContainText(second);
+    await expect(message(page)).toHaveCount(0);
   });
 
   test('an expired invitation is refused by the hand confirmation', async ({ page }) => {
