@@ -154,7 +154,7 @@ export function EcranEquipe() {
             Vérifier un code d'invitation (15 minutes)
           </h2>
           <form class="zerpal-equipe-verification" onSubmit={valider} noValidate>
-            <label class="zerpal-libelle zerpal-masque-visuel" for="equipe-code">Code d'invitation</label>
+            <label class="zerpal-sr" for="equipe-code">Code d'invitation</label>
             <input
               id="equipe-code" class="zerpal-champ zerpal-mono" type="text" inputMode="numeric"
               placeholder="Code à 6 chiffres" autocomplete="off" value={code} onInput={(e) => setCode(e.currentTarget.value)}
