@@ -244,6 +244,43 @@ export const SCENARIOS = {
       verifier(apres.valeur === '50000', `après Tab et 50000 : ${apres.valeur} (avant : ${avant})`);
     });
   },
+
+  async 'l\'écran Équipe s\'ouvre et montre le QR Code d\'une invitation'(pilote) {
+    await avecSession(pilote, async (s) => {
+      await ouvrirSurAccueil(s);
+      await s.cliquer('[data-testid="nav-equipe"]');
+      await s.attendreQue(`return !!document.querySelector('[data-testid="ecran-equipe"]');`);
+      const champ = (libelle) => `return document.getElementById([...document.querySelectorAll('label')].find((l) => l.textContent.trim() === '${libelle}').htmlFor) !== null;`;
+      for (const libelle of ['Nom complet *', 'Identifiant *', 'Mot de passe *', 'PIN (6 chiffres) *']) {
+        verifier(await s.executer(champ(libelle)), `champ absent : ${libelle}`);
+      }
+      await s.saisir('#equipe-nom', 'Awa Diallo');
+      await s.saisir('#equipe-identifiant', 'awa-bureau-' + Date.now());
+      await s.saisir('#equipe-mot-de-passe', 'secret1');
+      await s.saisir('#equipe-pin', '246810');
+      await s.executer(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Créer collaborateur & invitation 15 min')).click();`);
+      await s.attendreQue(`return !!document.querySelector('[data-testid="qr-invitation"]');`, 30000);
+      const r = await s.executerAsync(`
+        const img = document.querySelector('[data-testid="qr-invitation"]');
+        await img.decode();
+        const boite = img.getBoundingClientRect();
+        return { alt: img.alt, largeur: img.naturalWidth, affiche: [Math.round(boite.width), Math.round(boite.height)],
+          lien: document.querySelector('[data-testid="lien-invitation"]').textContent,
+          message: document.querySelector('[data-testid="message-equipe"]')?.textContent ?? '' };`);
+      verifier(r.ok, `QR : ${r.e}`);
+      const code = /^QR Code invitation (\d{6})$/.exec(r.v.alt)?.[1];
+      verifier(code, `texte de remplacement : ${r.v.alt}`);
+      verifier(r.v.largeur > 0, 'image QR non décodée');
+      verifier(r.v.affiche.join('x') === '176x176', `taille affichée : ${r.v.affiche}`);
+      verifier(r.v.lien === `lumivane://app/rejoindre-equipe?invite=${code}`, `lien : ${r.v.lien}`);
+      verifier(r.v.message.includes(`Invitation ${code} valable 15 minutes prête.`), `message : ${r.v.message}`);
+      // The copy works in the window: the clipboard interface, or the selection copy behind it.
+      await s.cliquer('[data-testid="bloc-invitation"] .zerpal-rangee-boutons button:nth-child(1)');
+      await s.attendreQue(`return document.querySelector('[data-testid="message-equipe"]')?.textContent === "Lien d'invitation exact copié dans le presse-papiers.";`);
+      mkdirSync(CAPTURES, { recursive: true });
+      writeFileSync(join(CAPTURES, 'equipe.png'), Buffer.from(await s.capture(), 'base64'));
+    });
+  },
 };
 
 async function principal() {

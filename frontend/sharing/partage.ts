@@ -4,6 +4,7 @@
 // 2 seconds, never two at once.
 
 import { etatServeurInitial, type AdaptateurHote, type EtatServeurWifi } from '../host';
+import { reconstruireLienInvitation } from '../security/equipe';
 import type { Invitation } from '../security/invitation';
 import type { Horloge } from '../shell/services/horloge';
 import { Service } from '../shell/services/service';
@@ -16,7 +17,15 @@ export interface EtatPartage {
   invitations: readonly Invitation[];
   /** Whether the pull timer runs. */
   tirageActif: boolean;
+  /** The last invitation made during the life of the page, as the team screen shows it. */
+  invitationAffichee: Invitation | null;
 }
+
+/**
+ * What the owner's device does with the LAN server after a team change: push a fresh snapshot,
+ * and with `tirer` pull at once, so the server works with the new accounts and invitations.
+ */
+export type SynchronisationEquipe = (options: { tirer: boolean }) => Promise<void>;
 
 export interface AdaptateursPartage {
   hote: AdaptateurHote;
@@ -26,9 +35,10 @@ export interface AdaptateursPartage {
 export class ServicePartage extends Service<EtatPartage> {
   private arreterMinuterie: (() => void) | null = null;
   private cycleEnCours = false;
+  private synchronisation: SynchronisationEquipe | null = null;
 
   constructor(private readonly adaptateurs: AdaptateursPartage) {
-    super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false });
+    super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null });
   }
 
   /** Asks the host, so that a server left running shows as running; any failure means sharing is off. */
@@ -51,6 +61,35 @@ export class ServicePartage extends Service<EtatPartage> {
 
   remplacerInvitations(invitations: readonly Invitation[]): void {
     this.publier({ ...this.get(), invitations: [...invitations] });
+  }
+
+  afficherInvitation(invitation: Invitation | null): void {
+    this.publier({ ...this.get(), invitationAffichee: invitation });
+  }
+
+  /** Sharing has started on `base`: the displayed invitation's link (and so its QR code) follows it. */
+  reconstruireInvitationAffichee(base: string): void {
+    const affichee = this.get().invitationAffichee;
+    if (affichee) this.afficherInvitation(reconstruireLienInvitation(affichee, base));
+  }
+
+  /** The owner-side sharing control plugs its snapshot push and pull in here. */
+  definirSynchronisation(synchronisation: SynchronisationEquipe | null): void {
+    this.synchronisation = synchronisation;
+  }
+
+  /**
+   * After a team change (a collaborator created or invited again: push; revoked or reactivated:
+   * push and pull). Nothing happens while sharing is off; a failure is left to the next cycle.
+   */
+  async apresChangementEquipe(options: { tirer: boolean }): Promise<void> {
+    const synchroniser = this.synchronisation;
+    if (!synchroniser || !this.get().serveur.actif) return;
+    try {
+      await synchroniser(options);
+    } catch {
+      /* the next pull cycle pushes again */
+    }
   }
 
   /**

@@ -2,6 +2,7 @@
 // entries (subject to rights); the module, team, training, help and about screens join the same way.
 
 import { enregistrerEcran } from './ecrans';
+import { EcranEquipe } from './equipe/EcranEquipe';
 import { EcranJournal } from './journal/EcranJournal';
 import { EcranParametres } from './parametres/EcranParametres';
 import { EcranModule } from '../module_screen/EcranModule';
@@ -9,3 +10,4 @@ import { EcranModule } from '../module_screen/EcranModule';
 enregistrerEcran('parametres', EcranParametres);
 enregistrerEcran('journal', EcranJournal);
 enregistrerEcran('module', EcranModule);
+enregistrerEcran('equipe', EcranEquipe);

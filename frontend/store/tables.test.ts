@@ -1,7 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import * as journal from '../security/journal';
 import { baseVide } from './aideTests';
-import { ecrireEntree, ecrireInvitations, lireInvitations, supprimerEntree, type TableLibre } from './tables';
+import type { Compte } from '../security/credentials';
+import {
+  creerCollaborateurEnBase, ecrireEntree, ecrireInvitations, enregistrerCompteJournalise, IdentifiantDejaPris, listerComptes,
+  lireInvitations, supprimerEntree, type TableLibre,
+} from './tables';
 
 beforeEach(baseVide);
 
@@ -28,5 +32,36 @@ describe('invitations', () => {
       ecrireInvitations([{ code: 'NOUVEAU' }], { utilisateur: 'awa', action: 'INVITATION_VALIDEE', cible: 'NOUVEAU', details: '15min_ok' }),
     ).rejects.toThrow('disque plein');
     expect(await lireInvitations()).toEqual([{ code: 'ANCIEN' }]);
+  });
+});
+
+describe('collaborator accounts', () => {
+  const compte = (id: string, identifiant: string): Compte => ({
+    id, identifiant, nom_affiche: identifiant, nom_complet: identifiant, role: 'operateur', sel_hex: '00', pin_hash_hex: '11',
+    actif: true, cree_le: '2026-12-01T09:50:00.000Z',
+  });
+  const ajout = (identifiant: string) => ({ utilisateur: 'proprietaire', action: 'AJOUT_COLLABORATEUR', cible: identifiant, details: 'operateur' });
+
+  it('are created with the invitation list and their journal entry, or not at all', async () => {
+    await creerCollaborateurEnBase(compte('1', 'awa'), [{ code: '000001' }], ajout('awa'));
+    vi.spyOn(journal, 'ajouterJournal').mockRejectedValueOnce(new Error('disque plein'));
+    await expect(creerCollaborateurEnBase(compte('2', 'ben'), [{ code: '000002' }, { code: '000001' }], ajout('ben'))).rejects.toThrow('disque plein');
+    expect((await listerComptes()).map((c) => c.identifiant)).toEqual(['awa']);
+    expect(await lireInvitations()).toEqual([{ code: '000001' }]);
+    expect((await journal.lireJournal()).map((e) => [e.action, e.cible])).toEqual([['AJOUT_COLLABORATEUR', 'awa']]);
+  });
+
+  it('refuse an identifier already stored with other capitals, writing nothing', async () => {
+    await creerCollaborateurEnBase(compte('1', 'Awa'), [], ajout('Awa'));
+    await expect(creerCollaborateurEnBase(compte('2', 'awa'), [{ code: '000002' }], ajout('awa'))).rejects.toBeInstanceOf(IdentifiantDejaPris);
+    expect(await listerComptes()).toHaveLength(1);
+    expect(await lireInvitations()).toEqual([]);
+  });
+
+  it('are revoked together with their journal entry', async () => {
+    await creerCollaborateurEnBase(compte('1', 'awa'), [], ajout('awa'));
+    await enregistrerCompteJournalise({ ...compte('1', 'awa'), actif: false }, { ...ajout('awa'), action: 'REVOCATION_COLLAB' });
+    expect((await listerComptes())[0].actif).toBe(false);
+    expect((await journal.lireJournal()).map((e) => e.action)).toEqual(['AJOUT_COLLABORATEUR', 'REVOCATION_COLLAB']);
   });
 });

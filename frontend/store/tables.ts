@@ -123,6 +123,46 @@ export function enregistrerCompte(compte: Compte): Promise<void> {
   return ecrireEntree(TABLE_COMPTES, compte);
 }
 
+/** Raised when an account with the same identifier (letter case aside) is already stored. */
+export class IdentifiantDejaPris extends Error {
+  constructor(identifiant: string) {
+    super(`Identifiant déjà utilisé : ${identifiant}`);
+    this.name = 'IdentifiantDejaPris';
+  }
+}
+
+const identifiantMinuscule = (c: { identifiant?: unknown }): string => String(c.identifiant ?? '').trim().toLowerCase();
+
+/**
+ * A new collaborator: the account, the invitation list that now starts with its invitation and the
+ * "AJOUT_COLLABORATEUR" entry, in one transaction. The identifier is checked again inside it, so
+ * two creations racing for one identifier cannot both land.
+ */
+export function creerCollaborateurEnBase(
+  compte: Compte,
+  invitations: readonly unknown[],
+  journal: EntreeJournalDemandee,
+): Promise<void> {
+  return dansTransaction([TABLE_COMPTES, TABLE_META, TABLE_JOURNAL], async (tx) => {
+    const comptes = tx.objectStore(TABLE_COMPTES);
+    const existants = (await comptes.getAll()) as Compte[];
+    if (existants.some((c) => identifiantMinuscule(c) === identifiantMinuscule(compte))) {
+      throw new IdentifiantDejaPris(compte.identifiant);
+    }
+    await comptes.add(compte);
+    await tx.objectStore(TABLE_META).put({ cle: CLE_INVITATIONS, valeur: [...invitations] });
+    await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
+  });
+}
+
+/** Replaces an account and appends its journal entry in one transaction (revocation, reactivation). */
+export function enregistrerCompteJournalise(compte: Compte, journal: EntreeJournalDemandee): Promise<void> {
+  return dansTransaction([TABLE_COMPTES, TABLE_JOURNAL], async (tx) => {
+    await tx.objectStore(TABLE_COMPTES).put(compte);
+    await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
+  });
+}
+
 /** Every training progress entry. */
 export function listerFormation<T = unknown>(): Promise<T[]> {
   return lireTout<T>(TABLE_FORMATION);

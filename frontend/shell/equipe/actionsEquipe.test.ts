@@ -1,0 +1,66 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { verifierSecret } from '../../security/credentials';
+import { lireJournal } from '../../security/journal';
+import type { Invitation } from '../../security/invitation';
+import { baseVide } from '../../store/aideTests';
+import { lireInvitations, listerComptes } from '../../store/tables';
+import { basculerAcces, creerCollaborateur, validerCodeALaMain, type ContexteEquipe } from './actionsEquipe';
+
+beforeEach(baseVide);
+
+const MAINTENANT = Date.parse('2026-12-01T09:50:00.000Z');
+
+function contexte(): ContexteEquipe & { liste: Invitation[] } {
+  const c = {
+    liste: [] as Invitation[],
+    utilisateur: 'studio',
+    base: 'lumivane://app',
+    invitations: () => c.liste,
+    maintenant: () => MAINTENANT,
+  };
+  return c;
+}
+
+const saisie = { nomComplet: 'Awa Diallo', identifiant: ' Awa ', motDePasse: 'secret1', pin: '246810', role: 'lecteur' as const, telephoneWhatsapp: '' };
+
+describe('team operations', () => {
+  it('create: PIN and password derived under the one stored salt, list and journal written, a second "AWA" refused', async () => {
+    const c = contexte();
+    const r = await creerCollaborateur(saisie, c);
+    expect(r.ok).toBe(true);
+    const [compte] = await listerComptes();
+    expect(compte.identifiant).toBe('awa');
+    expect(await verifierSecret('246810', compte.sel_hex, compte.pin_hash_hex)).toBe(true);
+    expect(await verifierSecret('secret1', compte.sel_hex, compte.mot_de_passe_hash_hex ?? '')).toBe(true);
+    expect(r.invitation?.lien_local).toBe(`lumivane://app/rejoindre-equipe?invite=${r.invitation?.code}`);
+    expect(await lireInvitations()).toEqual([r.invitation]);
+    expect((await lireJournal()).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([['studio', 'AJOUT_COLLABORATEUR', 'awa', 'lecteur']]);
+
+    c.liste = r.invitations ?? [];
+    expect(await creerCollaborateur({ ...saisie, identifiant: 'AWA' }, c)).toEqual({ ok: false, message: 'Cet identifiant existe déjà sur cet appareil.' });
+    expect(await listerComptes()).toHaveLength(1);
+    expect(await lireInvitations()).toHaveLength(1);
+  });
+
+  it('revoke then reactivate, each with its journal entry; hand confirmation journals under the invited identifier', async () => {
+    const c = contexte();
+    const cree = await creerCollaborateur(saisie, c);
+    c.liste = cree.invitations ?? [];
+    let [compte] = await listerComptes();
+    expect(await basculerAcces(compte, c)).toEqual({ ok: true, message: 'Accès de awa révoqué immédiatement.' });
+    [compte] = await listerComptes();
+    expect(compte.actif).toBe(false);
+    expect(await basculerAcces(compte, c)).toEqual({ ok: true, message: 'Compte awa réactivé.' });
+    expect((await listerComptes())[0].actif).toBe(true);
+
+    const code = cree.invitation?.code ?? '';
+    const r = await validerCodeALaMain(code, c);
+    expect(r.message).toBe(`Invitation ${code} vérifiée et validée pour Awa Diallo (awa). Ce collaborateur peut se connecter.`);
+    expect((await lireInvitations<Invitation>()).map((i) => i.statut)).toEqual(['consommee']);
+    expect((await lireJournal()).map((e) => [e.utilisateur, e.action, e.cible, e.details]).slice(1)).toEqual([
+      ['studio', 'REVOCATION_COLLAB', 'awa', 'lecteur'],
+      ['studio', 'REACTIVATION_COLLAB', 'awa', 'lecteur'],
+      ['awa', 'INVITATION_VALIDEE', code, '15min_ok'],
+    ]);
+  });
+});

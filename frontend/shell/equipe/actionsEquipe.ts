@@ -1,0 +1,112 @@
+// The team screen's operations: each one checks, derives, writes and answers one French message
+// for the screen's message line. A refused operation writes nothing.
+
+import type { Compte } from '../../security/credentials';
+import { deriverEmpreinte, genererCodeInvitation, genererSelHex, normaliserIdentifiant } from '../../security/credentials';
+import {
+  MESSAGES_EQUIPE, ajouterInvitation, compteCollaborateur, confirmerCode, creerInvitation, identifiantPris,
+  messageAcces, messageCollaborateurCree, messageInvitationValidee, messageNouvelleInvitation, saisieComplete,
+  type SaisieCollaborateur,
+} from '../../security/equipe';
+import type { Invitation } from '../../security/invitation';
+import { nouvelUuid } from '../../security/uuid';
+import {
+  IdentifiantDejaPris, creerCollaborateurEnBase, ecrireInvitations, enregistrerCompteJournalise, listerComptes,
+} from '../../store/tables';
+import { messageErreur } from '../donnees';
+
+export interface ContexteEquipe {
+  /** Written into journal entries. */
+  utilisateur: string;
+  /** The base address of join links at this moment. */
+  base: string;
+  /** The invitation list in memory, newest first, read when the list is about to be written (a pull may replace it meanwhile). */
+  invitations: () => readonly Invitation[];
+  maintenant?: () => number;
+}
+
+export interface ResultatEquipe {
+  ok: boolean;
+  message: string;
+  /** Set when the list of invitations changed: the new list, newest first. */
+  invitations?: Invitation[];
+  /** Set when an invitation was made: the one to display. */
+  invitation?: Invitation;
+}
+
+const instant = (c: ContexteEquipe): number => (c.maintenant ?? Date.now)();
+
+export async function creerCollaborateur(saisie: SaisieCollaborateur, c: ContexteEquipe): Promise<ResultatEquipe> {
+  if (!saisieComplete(saisie)) return { ok: false, message: MESSAGES_EQUIPE.formulaireIncomplet };
+  try {
+    if (identifiantPris(await listerComptes(), saisie.identifiant)) return { ok: false, message: MESSAGES_EQUIPE.identifiantExistant };
+    const sel = genererSelHex();
+    const pinHash = await deriverEmpreinte(saisie.pin, sel);
+    const motDePasseHash = await deriverEmpreinte(saisie.motDePasse, sel);
+    const maintenant = instant(c);
+    const compte = compteCollaborateur(saisie, nouvelUuid(), sel, pinHash, motDePasseHash, new Date(maintenant).toISOString());
+    const invitation = creerInvitation(
+      {
+        collaborateurId: compte.id, identifiant: compte.identifiant, nomComplet: compte.nom_complet,
+        telephoneWhatsapp: compte.telephone_whatsapp ?? '', base: c.base,
+      },
+      genererCodeInvitation(),
+      maintenant,
+    );
+    const invitations = ajouterInvitation(c.invitations(), invitation);
+    await creerCollaborateurEnBase(compte, invitations, {
+      utilisateur: c.utilisateur, action: 'AJOUT_COLLABORATEUR', cible: compte.identifiant, details: compte.role,
+    });
+    return { ok: true, message: messageCollaborateurCree(invitation.code), invitation, invitations };
+  } catch (err) {
+    if (err instanceof IdentifiantDejaPris) return { ok: false, message: MESSAGES_EQUIPE.identifiantExistant };
+    return { ok: false, message: messageErreur('Création du collaborateur impossible', err) };
+  }
+}
+
+/** A fresh 15-minute invitation for an active collaborator; earlier ones keep their status. */
+export async function inviterANouveau(compte: Compte, c: ContexteEquipe): Promise<ResultatEquipe> {
+  const invitation = creerInvitation(
+    {
+      collaborateurId: compte.id, identifiant: normaliserIdentifiant(compte.identifiant), nomComplet: compte.nom_complet,
+      telephoneWhatsapp: compte.telephone_whatsapp ?? '', base: c.base,
+    },
+    genererCodeInvitation(),
+    instant(c),
+  );
+  const invitations = ajouterInvitation(c.invitations(), invitation);
+  try {
+    await ecrireInvitations(invitations);
+  } catch (err) {
+    return { ok: false, message: messageErreur('Enregistrement de l\'invitation impossible', err) };
+  }
+  return { ok: true, message: messageNouvelleInvitation(compte.nom_complet, invitation.code), invitation, invitations };
+}
+
+/** Revokes an active collaborator or reactivates a revoked one. The owner's account is never touched. */
+export async function basculerAcces(compte: Compte, c: ContexteEquipe): Promise<ResultatEquipe> {
+  if (compte.role === 'proprietaire') return { ok: false, message: messageErreur('Opération impossible', 'compte du propriétaire') };
+  const actif = !compte.actif;
+  try {
+    await enregistrerCompteJournalise({ ...compte, actif }, {
+      utilisateur: c.utilisateur, action: actif ? 'REACTIVATION_COLLAB' : 'REVOCATION_COLLAB', cible: compte.identifiant, details: compte.role,
+    });
+  } catch (err) {
+    return { ok: false, message: messageErreur('Modification du compte impossible', err) };
+  }
+  return { ok: true, message: messageAcces(compte.identifiant, actif) };
+}
+
+/** The owner confirms a collaborator's code by hand. */
+export async function validerCodeALaMain(saisie: string, c: ContexteEquipe): Promise<ResultatEquipe> {
+  const r = confirmerCode(c.invitations(), saisie, instant(c));
+  if (!r.ok) return { ok: false, message: r.message };
+  try {
+    await ecrireInvitations(r.liste, {
+      utilisateur: r.invitation.identifiant, action: 'INVITATION_VALIDEE', cible: r.invitation.code, details: '15min_ok',
+    });
+  } catch (err) {
+    return { ok: false, message: messageErreur('Validation de l\'invitation impossible', err) };
+  }
+  return { ok: true, message: messageInvitationValidee(r.invitation), invitations: r.liste };
+}
