@@ -185,7 +185,7 @@ function TableComptes(p: {
         Comptes de l'équipe
       </h2>
       <div class="zerpal-table-cadre" tabIndex={0} aria-labelledby="titre-comptes">
-        <table class="zerpal-table" data-testid="table-comptes">
+        <table class="zerpal-table zerpal-table-empilee" data-testid="table-comptes">
           <thead>
             <tr>
               <th scope="col">Identifiant</th>
@@ -201,20 +201,20 @@ function TableComptes(p: {
               const proprietaire = compte.role === 'proprietaire';
               return (
                 <tr key={compte.id} data-identifiant={compte.identifiant}>
-                  <td><span class="zerpal-mono">{compte.identifiant}</span></td>
-                  <td>{compte.nom_complet}</td>
-                  <td>{libelleRole(compte.role)}</td>
-                  <td>
+                  <td data-libelle="Identifiant"><span class="zerpal-mono">{compte.identifiant}</span></td>
+                  <td data-libelle="Nom">{compte.nom_complet}</td>
+                  <td data-libelle="Rôle">{libelleRole(compte.role)}</td>
+                  <td data-libelle="Premier accès">
                     {proprietaire ? '—' : compte.premier_acces
                       ? <span class="zerpal-badge zerpal-badge-orange">À personnaliser</span>
                       : <span class="zerpal-badge zerpal-badge-vert">Personnalisé</span>}
                   </td>
-                  <td>
+                  <td data-libelle="Statut">
                     {compte.actif
                       ? <span class="zerpal-badge zerpal-badge-vert">Actif</span>
                       : <span class="zerpal-badge zerpal-badge-rouge">Révoqué</span>}
                   </td>
-                  <td>
+                  <td data-libelle="Actions">
                     {proprietaire ? (
                       <span class="zerpal-equipe-maitre">Maître</span>
                     ) : (

@@ -56,7 +56,7 @@ export function EcranJournal() {
       )}
       <section class="zerpal-card zerpal-journal-carte" aria-label="Entrées récentes du journal">
         <div class="zerpal-table-cadre" tabIndex={0} aria-label="Entrées récentes du journal">
-          <table class="zerpal-table zerpal-journal-table">
+          <table class="zerpal-table zerpal-journal-table zerpal-table-empilee">
             <thead>
               <tr>
                 <th scope="col">Horodatage UTC</th>
