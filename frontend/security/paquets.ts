@@ -92,7 +92,7 @@ export function lirePaquet(texte: string): PaquetLu {
 }
 
 /** A record's version, 1 when missing. */
-export function versionOuUn(fiche: Fiche): number {
+export function versionOuUn(fiche: Record<string, unknown>): number {
   const v = fiche.version_enregistrement;
   return typeof v === 'number' && Number.isFinite(v) ? v : 1;
 }
@@ -197,7 +197,7 @@ function texteValeur(v: unknown): string {
 }
 
 /** One row per business field, in first appearance order (ours, then theirs), labelled from the module. */
-export function lignesConflit(conflit: Pick<ConflitPaquet, 'table' | 'local' | 'distant'>): LigneConflit[] {
+export function lignesConflit(conflit: { table: string; local: Record<string, unknown>; distant: Record<string, unknown> }): LigneConflit[] {
   const module = moduleParTable(conflit.table);
   const cles: string[] = [];
   for (const k of [...Object.keys(conflit.local), ...Object.keys(conflit.distant)]) {
