@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Synchronisation package benchmark: export of 10 000 records, import of that package on a device
+# holding half of them with 100 conflicts; times and file size.
+# Run alone with `bash bench/paquets.sh`, or with every benchmark through `./lumivane bench`.
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
+
+npx vitest run --config bench/paquets/vitest.config.ts --reporter=dot || exit 1
