@@ -6,3 +6,8 @@ set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
 npx vitest run --config bench/paquets/vitest.config.ts --reporter=dot || exit 1
+if [ -x /usr/bin/chromium ]; then
+  node bench/paquets/navigateur.mjs || exit 1
+else
+  echo "Chromium absent (/usr/bin/chromium) : mesure navigateur ignorée."
+fi

@@ -126,10 +126,12 @@ describe('exporting', () => {
   it('saves every non-training record and the tombstones, and says how many deletions it carries', async () => {
     await etatLocal();
     await enregistrerFiche(T, { id: 'formation', nom_client: 'Exercice' }, 'patron', true);
-    const sauver = vi.fn(async (nom: string) => ({ ok: true, chemin: nom, message: `Fichier « ${nom} » téléchargé.` }));
+    const sauver = vi.fn(async (nom: string, _mime: string, _base64: string, _ouvrir: boolean) => ({ ok: true, chemin: nom, message: `Fichier « ${nom} » téléchargé.` }));
     const r = await exporterPaquetSync('AB12', sauver);
     expect(r.message).toBe('Paquet de synchronisation exporté (incluant 1 suppression(s)). Fichier « sync-lvn-1796090712344.json » téléchargé.');
     expect(sauver).toHaveBeenCalledWith('sync-lvn-1796090712344.json', 'application/json', expect.any(String), false);
+    const base64 = String(sauver.mock.calls[0][2]);
+    expect(new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))).toBe(r.texte);
     const paquet = JSON.parse(r.texte ?? '');
     expect(paquet.tables[T].map((f: Fiche) => f.id).sort()).toEqual(
       ['commune-en-conflit', 'commune-plus-ancienne', 'commune-plus-recente', 'supprimee-la-bas'],

@@ -19,6 +19,26 @@ export interface ResultatPaquet {
 
 export type Sauveur = (nom: string, mime: string, base64: string, ouvrirApres: boolean) => Promise<ResultatSauvegarde>;
 
+/** Lets the page paint and answer between the long steps of a package's work. */
+const cederLaMain = (): Promise<void> => new Promise((ok) => setTimeout(ok, 0));
+
+/**
+ * Base64 of the UTF-8 text. In a page the browser encodes it off the main thread (a data URL of
+ * a blob): encoding megabytes by hand holds the page for most of a second.
+ */
+function texteEnBase64(texte: string): Promise<string> {
+  if (typeof FileReader === 'undefined' || typeof Blob === 'undefined') return Promise.resolve(texteVersBase64(texte));
+  return new Promise((ok, ko) => {
+    const lecteur = new FileReader();
+    lecteur.onload = () => {
+      const url = String(lecteur.result);
+      ok(url.slice(url.indexOf(',') + 1));
+    };
+    lecteur.onerror = () => ko(lecteur.error ?? new Error('Encodage impossible.'));
+    lecteur.readAsDataURL(new Blob([texte], { type: TYPE_MIME_PAQUET }));
+  });
+}
+
 /** Builds this device's package and saves it without opening it. */
 export async function exporterPaquetSync(
   appareil: string,
@@ -27,14 +47,32 @@ export async function exporterPaquetSync(
 ): Promise<ResultatPaquet & { texte?: string }> {
   try {
     const parTable: Record<string, Fiche[]> = {};
-    for (const m of MODULES) parTable[m.table] = await listerFiches(m.table);
+    for (const m of MODULES) {
+      parTable[m.table] = await listerFiches(m.table);
+      await cederLaMain();
+    }
     const tombstones = await lireTombstones();
     const texte = serialiserPaquet(construirePaquet(parTable, tombstones, appareil, instant));
-    const r = await sauver(nomFichierPaquet(instant), TYPE_MIME_PAQUET, texteVersBase64(texte), false);
+    await cederLaMain();
+    const base64 = await texteEnBase64(texte);
+    const r = await sauver(nomFichierPaquet(instant), TYPE_MIME_PAQUET, base64, false);
     return r.ok ? { ok: true, message: messageExport(tombstones.length, r.message), texte } : { ok: false, message: r.message };
   } catch (err) {
     return { ok: false, message: err instanceof Error ? err.message : String(err) };
   }
+}
+
+/** Records per write: a few hundred keep each task of the page short. */
+const TRANCHE_ECRITURE = 400;
+
+/** Writes as received, slice by slice, letting the page answer between slices. */
+async function ecrireParTranches(table: string, fiches: readonly Fiche[]): Promise<number> {
+  let ecrites = 0;
+  for (let i = 0; i < fiches.length; i += TRANCHE_ECRITURE) {
+    ecrites += await ecrireFichesTellesQuelles(table, fiches.slice(i, i + TRANCHE_ECRITURE));
+    await cederLaMain();
+  }
+  return ecrites;
 }
 
 export interface ResultatImport extends ResultatPaquet {
@@ -49,6 +87,7 @@ export interface ResultatImport extends ResultatPaquet {
 export async function importerPaquetSync(texte: string, utilisateur: string): Promise<ResultatImport> {
   try {
     const paquet = lirePaquet(texte);
+    await cederLaMain();
     const supprimees = paquet.tombstones?.length ? await appliquerTombstones(paquet.tombstones, utilisateur) : 0;
     let ajoutees = 0;
     let remplacees = 0;
@@ -57,9 +96,10 @@ export async function importerPaquetSync(texte: string, utilisateur: string): Pr
       const recues = paquet.tables[m.table];
       if (!recues) continue;
       const c = comparerPaquet(await listerFiches(m.table), recues, m.table);
-      if (c.aAjouter.length) ajoutees += await ecrireFichesTellesQuelles(m.table, c.aAjouter);
-      if (c.aRemplacer.length) remplacees += await ecrireFichesTellesQuelles(m.table, c.aRemplacer);
+      ajoutees += await ecrireParTranches(m.table, c.aAjouter);
+      remplacees += await ecrireParTranches(m.table, c.aRemplacer);
       conflits.push(...c.conflits);
+      await cederLaMain();
     }
     return { ok: true, message: messageImport(ajoutees, remplacees, supprimees, conflits.length), conflits };
   } catch {
