@@ -90,11 +90,10 @@ test('a package from one profile brings three conflicts to the other, settled on
     await expect(differente.locator('th, td')).toHaveText(['Mariés / Famille', 'Famille 1 (B)', 'Famille 1 (A)']);
     await expect(dialogue.getByRole('button', { name: 'Garder ma version locale' })).toBeFocused();
 
-    const axe = await new AxeBuilder({ page: b }).include('[data-testid="modal-conflits-sync"]').analyze();
-    expect(axe.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' | ')}`)).toEqual([]);
-
     for (const theme of ['clair', 'sombre']) {
       await b.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      const axe = await new AxeBuilder({ page: b }).include('[data-testid="modal-conflits-sync"]').analyze();
+      expect(axe.violations.map((v) => `${theme} ${v.id}: ${v.nodes.map((n) => n.target).join(' | ')}`)).toEqual([]);
       for (const largeur of [390, 800, 1280]) {
         await b.setViewportSize({ width: largeur, height: largeur === 390 ? 844 : 900 });
         await b.screenshot({ path: info.outputPath(`conflit-${largeur}-${theme}.png`) });
