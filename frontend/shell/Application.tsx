@@ -40,6 +40,7 @@ import { EnTete } from './composants/EnTete';
 import { Tiroir } from './composants/Tiroir';
 import { BarreBas, BarreContextuelle, BarreLaterale } from './composants/Barres';
 import { BanniereFormation, DialogueProtection } from './composants/Dialogues';
+import { ModaleConflitsSync } from './composants/ModaleConflitsSync';
 import { Accueil } from './ecrans/Accueil';
 import { Assistant } from './ecrans/Assistant';
 import { EcranPin } from './ecrans/EcranPin';
@@ -436,6 +437,7 @@ export function Application(props: { services?: ServicesCoquille }) {
             surQuitter={() => setNav(quitterSansEnregistrer)}
           />
         )}
+        <ModaleConflitsSync />
       </div>
     </ContexteDonnees.Provider>
     </ContexteNavigation.Provider>

@@ -118,7 +118,8 @@ export async function ecrireFichesTellesQuelles(
   const tables = journal ? [table, TABLE_JOURNAL] : [table];
   return dansTransaction(tables, async (tx) => {
     const store = tx.objectStore(table);
-    for (const fiche of recues) await store.put(fiche);
+    // All puts are queued at once: waiting for each in turn costs a round trip per record.
+    await Promise.all(recues.map((fiche) => store.put(fiche)));
     if (journal) await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
     return recues.length;
   });

@@ -19,7 +19,9 @@ import { Icone } from '../composants/Icone';
 import { MESSAGE_COPIE_IMPOSSIBLE, copierTexte } from '../services/pressePapiers';
 import { useService } from '../services/useService';
 import { basculerAcces, creerCollaborateur, inviterANouveau, validerCodeALaMain, type ContexteEquipe, type ResultatEquipe } from './actionsEquipe';
+import { annonceSync } from './annonceSync';
 import { BlocInvitation } from './BlocInvitation';
+import { CartePaquets } from './CartePaquets';
 import { FormulaireCollaborateur } from './FormulaireCollaborateur';
 
 interface Annonce {
@@ -59,6 +61,16 @@ export function EcranEquipe() {
   };
 
   useEffect(() => void recharger(), []);
+
+  // Package and conflict messages reach this screen through their own channel: a conflict is
+  // settled in the dialog over any screen, and its message is shown here when the screen is open.
+  useEffect(() => {
+    const montrer = () => {
+      const a = annonceSync.get();
+      if (a) setAnnonce(a);
+    };
+    return annonceSync.subscribe(montrer);
+  }, []);
 
   const contexte = (): ContexteEquipe => ({
     utilisateur: c.utilisateur,
@@ -166,7 +178,7 @@ export function EcranEquipe() {
           </form>
         </section>
         <TableComptes comptes={comptes} occupe={occupe} surInviter={inviter} surBasculer={basculer} />
-        {/* The synchronisation package buttons close this column. */}
+        <CartePaquets occupe={occupe} executer={executer} />
       </div>
     </div>
   );

@@ -1,0 +1,134 @@
+// Synchronisation packages against the record store: export, import and the settling of a
+// conflict. The rules themselves live in `paquets.ts`; these functions only read and write.
+
+import { sauverFichier, texteVersBase64, type ResultatSauvegarde } from '../host';
+import { MODULES } from '../modules/registre';
+import type { Fiche } from '../modules/types';
+import { ecrireFichesTellesQuelles, listerFiches } from '../store/fiches';
+import { appliquerTombstones, lireTombstones } from '../store/tombstonesBase';
+import {
+  MESSAGE_PAQUET_INVALIDE, TAILLE_MAX_PAQUET, TYPE_MIME_PAQUET, comparerPaquet, construirePaquet, ficheResolue,
+  lirePaquet, messageExport, messageImport, messageResolution, nomFichierPaquet, serialiserPaquet, type ConflitPaquet,
+} from './paquets';
+import { nouvelUuid } from './uuid';
+
+export interface ResultatPaquet {
+  ok: boolean;
+  message: string;
+}
+
+export type Sauveur = (nom: string, mime: string, base64: string, ouvrirApres: boolean) => Promise<ResultatSauvegarde>;
+
+/** Lets the page paint and answer between the long steps of a package's work. */
+const cederLaMain = (): Promise<void> => new Promise((ok) => setTimeout(ok, 0));
+
+/**
+ * Base64 of the UTF-8 text. In a page the browser encodes it off the main thread (a data URL of
+ * a blob): encoding megabytes by hand holds the page for most of a second.
+ */
+function texteEnBase64(texte: string): Promise<string> {
+  if (typeof FileReader === 'undefined' || typeof Blob === 'undefined') return Promise.resolve(texteVersBase64(texte));
+  return new Promise((ok, ko) => {
+    const lecteur = new FileReader();
+    lecteur.onload = () => {
+      const url = String(lecteur.result);
+      ok(url.slice(url.indexOf(',') + 1));
+    };
+    lecteur.onerror = () => ko(lecteur.error ?? new Error('Encodage impossible.'));
+    lecteur.readAsDataURL(new Blob([texte], { type: TYPE_MIME_PAQUET }));
+  });
+}
+
+/** Builds this device's package and saves it without opening it. */
+export async function exporterPaquetSync(
+  appareil: string,
+  sauver: Sauveur = sauverFichier,
+  instant: Date = new Date(),
+): Promise<ResultatPaquet & { texte?: string }> {
+  try {
+    const parTable: Record<string, Fiche[]> = {};
+    for (const m of MODULES) {
+      parTable[m.table] = await listerFiches(m.table);
+      await cederLaMain();
+    }
+    const tombstones = await lireTombstones();
+    const texte = serialiserPaquet(construirePaquet(parTable, tombstones, appareil, instant));
+    await cederLaMain();
+    const base64 = await texteEnBase64(texte);
+    const r = await sauver(nomFichierPaquet(instant), TYPE_MIME_PAQUET, base64, false);
+    return r.ok ? { ok: true, message: messageExport(tombstones.length, r.message), texte } : { ok: false, message: r.message };
+  } catch (err) {
+    return { ok: false, message: err instanceof Error ? err.message : String(err) };
+  }
+}
+
+/** Records per write: a few hundred keep each task of the page short. */
+const TRANCHE_ECRITURE = 400;
+
+/** Writes as received, slice by slice, letting the page answer between slices. */
+async function ecrireParTranches(table: string, fiches: readonly Fiche[]): Promise<number> {
+  let ecrites = 0;
+  for (let i = 0; i < fiches.length; i += TRANCHE_ECRITURE) {
+    ecrites += await ecrireFichesTellesQuelles(table, fiches.slice(i, i + TRANCHE_ECRITURE));
+    await cederLaMain();
+  }
+  return ecrites;
+}
+
+export interface ResultatImport extends ResultatPaquet {
+  conflits: ConflitPaquet[];
+}
+
+/**
+ * Merges a package's text: its tombstones first (they win over any version), then per table the
+ * additions and replacements written exactly as received, with no journal entry. Conflicts are
+ * returned for the dialog. A failure stops there; what was already written stays.
+ */
+export async function importerPaquetSync(texte: string, utilisateur: string): Promise<ResultatImport> {
+  try {
+    const paquet = lirePaquet(texte);
+    await cederLaMain();
+    const supprimees = paquet.tombstones?.length ? await appliquerTombstones(paquet.tombstones, utilisateur) : 0;
+    let ajoutees = 0;
+    let remplacees = 0;
+    const conflits: ConflitPaquet[] = [];
+    for (const m of MODULES) {
+      const recues = paquet.tables[m.table];
+      if (!recues) continue;
+      const c = comparerPaquet(await listerFiches(m.table), recues, m.table);
+      ajoutees += await ecrireParTranches(m.table, c.aAjouter);
+      remplacees += await ecrireParTranches(m.table, c.aRemplacer);
+      conflits.push(...c.conflits);
+      await cederLaMain();
+    }
+    return { ok: true, message: messageImport(ajoutees, remplacees, supprimees, conflits.length), conflits };
+  } catch {
+    return { ok: false, message: MESSAGE_PAQUET_INVALIDE, conflits: [] };
+  }
+}
+
+/** The text of a chosen package file; a file too big to be a package is refused before it is read. */
+export async function lireFichierPaquet(fichier: Blob): Promise<string> {
+  if (fichier.size > TAILLE_MAX_PAQUET) throw new Error(MESSAGE_PAQUET_INVALIDE);
+  return fichier.text();
+}
+
+/**
+ * Settles a conflict: the chosen side goes one version above both with a new operation id,
+ * written over the stored record together with its journal entry. Rejects when the write fails,
+ * so the conflict stays pending.
+ */
+export async function resoudreConflit(
+  conflit: ConflitPaquet,
+  choix: 'local' | 'distant',
+  utilisateur: string,
+): Promise<{ fiche: Fiche; message: string }> {
+  const fiche = ficheResolue(conflit, choix, nouvelUuid(), new Date().toISOString());
+  await ecrireFichesTellesQuelles(conflit.table, [fiche], {
+    utilisateur,
+    action: choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT',
+    cible: `${conflit.table}:${conflit.id}`,
+    details: `version=${fiche.version_enregistrement}`,
+  });
+  return { fiche, message: messageResolution(conflit.id, choix) };
+}

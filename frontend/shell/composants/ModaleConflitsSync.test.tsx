@@ -1,0 +1,62 @@
+// The conflict dialog on its own: a failing write keeps the conflict first and the dialog open
+// with both choices usable again; a successful one goes on to the next conflict.
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { ContexteDonnees, ContexteServices, ContexteSession, type DonneesCoquille, type SessionCoquille } from '../contexte';
+import { ServiceConflits, type ConflitEnAttente } from '../services/conflits';
+import type { ServicesCoquille } from '../services';
+import { annonceSync } from '../equipe/annonceSync';
+import { ModaleConflitsSync, type Resolveur } from './ModaleConflitsSync';
+
+afterEach(cleanup);
+
+const conflit = (id: string): ConflitEnAttente => ({
+  table: 'prestations_mariages', id, source: 'paquet',
+  local: { id, version_enregistrement: 4, nom_client: 'Ici' },
+  distant: { id, version_enregistrement: 4, nom_client: 'Là-bas' },
+});
+
+function monter(resoudre: Resolveur, conflits: ServiceConflits) {
+  const signaler = vi.fn();
+  render(
+    <ContexteServices.Provider value={{ conflits } as unknown as ServicesCoquille}>
+      <ContexteSession.Provider value={{ utilisateur: 'patron' } as SessionCoquille}>
+        <ContexteDonnees.Provider value={{ signalerDonneesModifiees: signaler } as unknown as DonneesCoquille}>
+          <ModaleConflitsSync resoudre={resoudre} />
+        </ContexteDonnees.Provider>
+      </ContexteSession.Provider>
+    </ContexteServices.Provider>,
+  );
+  return signaler;
+}
+
+describe('ModaleConflitsSync', () => {
+  it('keeps the conflict after a failed write, then moves on after a good one', async () => {
+    const conflits = new ServiceConflits();
+    conflits.ajouter(conflit('premier-conflit-1'), conflit('second-conflit-2'));
+    const resoudre = vi.fn<Resolveur>()
+      .mockRejectedValueOnce(new Error('disque plein'))
+      .mockResolvedValueOnce({ message: 'Conflit résolu sur premier-co (version locale conservée).' });
+    const signaler = monter(resoudre, conflits);
+
+    expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (2 restants)');
+    fireEvent.click(screen.getByRole('button', { name: 'Garder ma version locale' }));
+    await screen.findByRole('alert');
+    expect(screen.getByRole('alert').textContent).toBe('Résolution impossible : disque plein');
+    expect(conflits.get()).toHaveLength(2);
+    expect((screen.getByRole('button', { name: 'Garder ma version locale' }) as HTMLButtonElement).disabled).toBe(false);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Garder ma version locale' }));
+    await waitFor(() => expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (1 restant)'));
+    expect(resoudre.mock.calls.map((c) => [c[0].id, c[1], c[2]])).toEqual([
+      ['premier-conflit-1', 'local', 'patron'], ['premier-conflit-1', 'local', 'patron'],
+    ]);
+    expect(annonceSync.get()).toEqual({ texte: 'Conflit résolu sur premier-co (version locale conservée).', erreur: false });
+    expect(signaler).toHaveBeenCalledTimes(1);
+    expect(screen.getByText('second-confl')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Reporter' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(conflits.get()).toEqual([]);
+  });
+});
