@@ -49,13 +49,14 @@ export interface EnveloppeSauvegarde {
 
 /** What a long export or restore is doing, so the dialog can say it. */
 export type EtapeSauvegarde = 'lecture' | 'derivation' | 'chiffrement' | 'dechiffrement' | 'fichier' | 'ecriture';
-export type SuiviEtape = (etape: EtapeSauvegarde) => void;
+/** Told at each step; the dialog's answer lets the page paint the step before the work goes on. */
+export type SuiviEtape = (etape: EtapeSauvegarde) => void | Promise<void>;
 
 export interface OptionsChiffrement {
   fournisseur?: FournisseurCrypto;
   subtle?: SubtleCrypto;
   /** Fills the salt and the initialisation vector; the secure random source by default. */
-  aleatoire?: (octets: Uint8Array) => Uint8Array;
+  aleatoire?: (octets: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>;
   suivre?: SuiviEtape;
 }
 
@@ -111,12 +112,12 @@ export async function chiffrerSauvegarde(
 ): Promise<EnveloppeSauvegarde> {
   if (phrase.length < LONGUEUR_MIN_MOT_DE_PASSE) throw new ErreurSauvegarde(MESSAGE_PHRASE_TROP_COURTE);
   const subtle = subtleRequis(options.subtle ?? globalThis.crypto?.subtle);
-  const aleatoire = options.aleatoire ?? ((o: Uint8Array) => crypto.getRandomValues(o));
+  const aleatoire = options.aleatoire ?? ((o: Uint8Array<ArrayBuffer>) => crypto.getRandomValues(o));
   const sel = aleatoire(new Uint8Array(OCTETS_SEL));
   const iv = aleatoire(new Uint8Array(OCTETS_IV));
-  options.suivre?.('derivation');
+  await options.suivre?.('derivation');
   const cle = await deriverCle(phrase, sel, ITERATIONS_PBKDF2, options.fournisseur ?? fournisseurParDefaut(), subtle);
-  options.suivre?.('chiffrement');
+  await options.suivre?.('chiffrement');
   const clair = encodeur.encode(JSON.stringify(contenu));
   const chiffre = new Uint8Array(await subtle.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, clair));
   return {
@@ -140,7 +141,7 @@ function estObjet(valeur: unknown): valeur is Record<string, unknown> {
 }
 
 /** A JSON array of whole numbers from 0 to 255, as bytes; anything else is refused. */
-function octets(valeur: unknown, minimum: number): Uint8Array {
+function octets(valeur: unknown, minimum: number): Uint8Array<ArrayBuffer> {
   if (!Array.isArray(valeur) || valeur.length < minimum) throw new ErreurSauvegarde(MESSAGE_RESTAURATION_INVALIDE);
   const resultat = new Uint8Array(valeur.length);
   for (let i = 0; i < valeur.length; i++) {
@@ -177,9 +178,9 @@ export async function dechiffrerSauvegarde(
   const donnees = octets(enveloppe.donnees, OCTETS_TAG);
   const iterations = iterationsDe(enveloppe.iterations);
   const subtle = subtleRequis(options.subtle ?? globalThis.crypto?.subtle);
-  options.suivre?.('derivation');
+  await options.suivre?.('derivation');
   const cle = await deriverCle(phrase, sel, iterations, options.fournisseur ?? fournisseurParDefaut(), subtle);
-  options.suivre?.('dechiffrement');
+  await options.suivre?.('dechiffrement');
   let clair: ArrayBuffer;
   try {
     clair = await subtle.decrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, donnees);

@@ -35,13 +35,13 @@ export async function exporterSauvegarde(
   options: OptionsChiffrement & { maintenant?: Date } = {},
 ): Promise<ResultatExport> {
   const maintenant = options.maintenant ?? new Date();
-  options.suivre?.('lecture');
+  await options.suivre?.('lecture');
   const tables: Record<string, unknown[]> = {};
   for (const m of MODULES) tables[m.table] = await listerFiches(m.table);
   const enveloppe = await chiffrerSauvegarde(construireContenu(structure, tables, maintenant), phrase, options);
-  options.suivre?.('fichier');
+  await options.suivre?.('fichier');
   const base64 = texteVersBase64(serialiserEnveloppe(enveloppe));
-  options.suivre?.('ecriture');
+  await options.suivre?.('ecriture');
   const r = await sauverFichier(nomFichierSauvegarde(maintenant.getTime()), TYPE_MIME_SAUVEGARDE, base64, false);
   return r.ok ? { ok: true, message: `Sauvegarde chiffrée AES-256-GCM créée. ${r.message}` } : { ok: false, message: r.message };
 }
@@ -62,9 +62,9 @@ export async function restaurerSauvegarde(
   options: { suivre?: SuiviEtape } & Omit<OptionsChiffrement, 'aleatoire'> = {},
 ): Promise<ResultatRestauration> {
   try {
-    options.suivre?.('lecture');
+    await options.suivre?.('lecture');
     const contenu = verifierContenu(await dechiffrerSauvegarde(lireEnveloppe(texteFichier), phrase, options));
-    options.suivre?.('ecriture');
+    await options.suivre?.('ecriture');
     return await restaurerTables(contenu, utilisateur);
   } catch {
     throw new ErreurSauvegarde(MESSAGE_RESTAURATION_INVALIDE);
