@@ -16,7 +16,7 @@ interface DialogueOuvert {
   texteFichier?: string;
 }
 
-export function CarteAffichage({ annoncer }: { annoncer: (a: Annonce) => void }) {
+export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: Annonce) => void; surRestauration?: () => void }) {
   const c = useCoquille();
   const [enCours, setEnCours] = useState(false);
   const [dialogue, setDialogue] = useState<DialogueOuvert | null>(null);
@@ -141,6 +141,7 @@ export function CarteAffichage({ annoncer }: { annoncer: (a: Annonce) => void })
           texteFichier={dialogue.texteFichier}
           surFermer={() => setDialogue(null)}
           annoncer={annoncer}
+          surRestauration={surRestauration}
         />
       )}
     </section>

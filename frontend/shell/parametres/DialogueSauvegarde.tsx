@@ -44,11 +44,13 @@ export function DialogueSauvegarde({
   texteFichier = '',
   surFermer,
   annoncer,
+  surRestauration,
 }: {
   mode: ModeSauvegarde;
   texteFichier?: string;
   surFermer: () => void;
   annoncer: (a: Annonce) => void;
+  surRestauration?: () => void;
 }) {
   const c = useCoquille();
   const { donnees } = useServices();
@@ -102,6 +104,7 @@ export function DialogueSauvegarde({
       const r = await restaurerSauvegarde(texteFichier, phrase, c.utilisateur, { suivre });
       if (r.structure) donnees.definirStructure(fusionnerStructure(r.structure));
       c.signalerDonneesModifiees();
+      surRestauration?.();
       annoncer({ texte: messageRestauration(r) });
       surFermer();
     } catch {
