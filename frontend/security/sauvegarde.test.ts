@@ -10,6 +10,7 @@ import {
   MESSAGE_PHRASE_TROP_COURTE,
   MESSAGE_RESTAURATION_INVALIDE,
   nomFichierSauvegarde,
+  octetsEnveloppe,
   serialiserEnveloppe,
   verifierContenu,
   type EnveloppeSauvegarde,
@@ -72,6 +73,10 @@ describe('content and file', () => {
     expect(texte.startsWith('{\n  "version": 1,\n  "algorithme": "AES-256-GCM",')).toBe(true);
     expect(texte).toContain(`"sel": [\n    ${env.sel[0]},\n    ${env.sel[1]},`);
     expect(await dechiffrerSauvegarde(lireEnveloppe(texte), PHRASE)).toEqual(contenu);
+    // The file's bytes are written directly, without building the text: they must be its UTF-8.
+    expect(new TextDecoder().decode(octetsEnveloppe(env))).toBe(texte);
+    const bord = { ...env, sel: [0], iv: [255, 0], donnees: Array.from({ length: 300 }, (_, i) => (i * 89) % 256) };
+    expect(new TextDecoder().decode(octetsEnveloppe(bord))).toBe(serialiserEnveloppe(bord));
   });
 });
 

@@ -136,6 +136,44 @@ export function serialiserEnveloppe(enveloppe: EnveloppeSauvegarde): string {
   return JSON.stringify(enveloppe, null, 2);
 }
 
+/** Each byte value as it stands on its own line inside an array: "    <n>,\n". */
+const LIGNES_OCTETS = Array.from({ length: 256 }, (_, o) => encodeur.encode(`    ${o},\n`));
+
+/**
+ * The same text as `serialiserEnveloppe`, written straight as its UTF-8 bytes (it is all ASCII).
+ * For a large backup the text would be tens of megabytes built, then encoded again.
+ */
+export function octetsEnveloppe(enveloppe: EnveloppeSauvegarde): Uint8Array {
+  const tableaux = [enveloppe.sel, enveloppe.iv, enveloppe.donnees];
+  let taille = 256;
+  for (const t of tableaux) for (const o of t) taille += LIGNES_OCTETS[o].length;
+  const sortie = new Uint8Array(taille);
+  let j = 0;
+  const ecrire = (texte: string): void => {
+    const o = encodeur.encode(texte);
+    sortie.set(o, j);
+    j += o.length;
+  };
+  // The arrays are never empty (16, 12 and at least 16 bytes).
+  const tableau = (cle: string, valeurs: readonly number[], dernier: boolean): void => {
+    ecrire(`  ${JSON.stringify(cle)}: [\n`);
+    const fin = valeurs.length - 1;
+    for (let i = 0; i < fin; i++) {
+      const ligne = LIGNES_OCTETS[valeurs[i]];
+      sortie.set(ligne, j);
+      j += ligne.length;
+    }
+    ecrire(`    ${valeurs[fin]}\n  ]${dernier ? '' : ','}\n`);
+  };
+  const entete = JSON.stringify({ version: enveloppe.version, algorithme: enveloppe.algorithme, kdf: enveloppe.kdf, iterations: enveloppe.iterations }, null, 2);
+  ecrire(`${entete.slice(0, -2)},\n`);
+  tableau('sel', enveloppe.sel, false);
+  tableau('iv', enveloppe.iv, false);
+  tableau('donnees', enveloppe.donnees, true);
+  ecrire('}');
+  return sortie.subarray(0, j);
+}
+
 function estObjet(valeur: unknown): valeur is Record<string, unknown> {
   return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 }

@@ -1,7 +1,7 @@
 // Export and restore of an encrypted backup over the record store and the file saving: what the
 // backup dialog runs. Messages come back as French text; nothing here touches the DOM.
 
-import { sauverFichier, texteVersBase64 } from '../host';
+import { octetsVersBase64, sauverFichier } from '../host';
 import { MODULES } from '../modules/registre';
 import { listerFiches } from '../store/fiches';
 import { restaurerTables, type ResultatRestauration } from '../store/restauration';
@@ -13,7 +13,7 @@ import {
   lireEnveloppe,
   MESSAGE_RESTAURATION_INVALIDE,
   nomFichierSauvegarde,
-  serialiserEnveloppe,
+  octetsEnveloppe,
   TYPE_MIME_SAUVEGARDE,
   verifierContenu,
   type OptionsChiffrement,
@@ -40,7 +40,7 @@ export async function exporterSauvegarde(
   for (const m of MODULES) tables[m.table] = await listerFiches(m.table);
   const enveloppe = await chiffrerSauvegarde(construireContenu(structure, tables, maintenant), phrase, options);
   await options.suivre?.('fichier');
-  const base64 = texteVersBase64(serialiserEnveloppe(enveloppe));
+  const base64 = octetsVersBase64(octetsEnveloppe(enveloppe));
   await options.suivre?.('ecriture');
   const r = await sauverFichier(nomFichierSauvegarde(maintenant.getTime()), TYPE_MIME_SAUVEGARDE, base64, false);
   return r.ok ? { ok: true, message: `Sauvegarde chiffrée AES-256-GCM créée. ${r.message}` } : { ok: false, message: r.message };
