@@ -75,6 +75,23 @@ async function installerTachesLongues(page) {
     }).observe({ type: 'longtask', buffered: false });
   });
 }
+/** Records when the dialog's step line changes, to split a run into its steps. */
+async function suivreEtapes(page) {
+  await page.evaluate(() => {
+    window.__etapes = [[performance.now(), 'début']];
+    const cible = document.querySelector('[data-testid="etape-sauvegarde"]');
+    new MutationObserver(() => window.__etapes.push([performance.now(), cible.textContent])).observe(cible, { childList: true, subtree: true, characterData: true });
+  });
+}
+async function etapesRelevees(page, finTexte) {
+  const e = await page.evaluate(() => window.__etapes);
+  const morceaux = [];
+  for (let i = 0; i < e.length; i++) {
+    const fin = i + 1 < e.length ? e[i + 1][0] : null;
+    if (fin !== null && e[i][1]) morceaux.push(`${e[i][1] || finTexte} ${(fin - e[i][0]).toFixed(0)} ms`);
+  }
+  return morceaux.join(' · ');
+}
 async function relever(page) {
   return page.evaluate(() => {
     const t = window.__taches;
@@ -116,7 +133,7 @@ try {
   // Export.
   await page.getByTestId('exporter-sauvegarde').click();
   await page.getByTestId('phrase-sauvegarde').fill(PHRASE);
-  const etapes = page.getByTestId('etape-sauvegarde');
+  await suivreEtapes(page);
   let t0 = Date.now();
   const [telechargement] = await Promise.all([
     page.waitForEvent('download', { timeout: 120_000 }),
@@ -124,6 +141,7 @@ try {
   ]);
   const dureeExport = Date.now() - t0;
   const tachesExport = await relever(page);
+  console.log(`  étapes de l'export : ${await etapesRelevees(page)}`);
   const fichier = join(temporaire, telechargement.suggestedFilename());
   await telechargement.saveAs(fichier);
   await page.getByTestId('message-parametres').filter({ hasText: 'Sauvegarde chiffrée AES-256-GCM créée.' }).waitFor();
@@ -137,14 +155,16 @@ try {
   const dureeLecture = Date.now() - t0;
   await page.getByTestId('phrase-sauvegarde').fill(PHRASE);
   await relever(page);
+  await suivreEtapes(page);
   t0 = Date.now();
   await page.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
   await page.getByTestId('message-parametres').filter({ hasText: `Sauvegarde restaurée : 5 module(s), ${NOMBRE} fiche(s).` }).waitFor({ timeout: 120_000 });
   const dureeRestauration = Date.now() - t0;
   const tachesRestauration = await relever(page);
+  const etapesRestauration = await page.evaluate(() => window.__etapes).catch(() => []);
+  void etapesRestauration;
   console.log(`lecture du fichier choisi : ${ms(dureeLecture)}`);
   console.log(`restauration : ${ms(dureeRestauration)} (hors dérivation ${ms(dureeRestauration - derive)}) ; ${resume(tachesRestauration)}`);
-  void etapes;
 
   for (const [nom, duree] of [['export', dureeExport - derive], ['restauration', dureeRestauration - derive]]) {
     if (duree > OBJECTIF_MS) {

@@ -5,11 +5,19 @@ const TAILLE_TRANCHE = 32768;
 const ALPHABET = new TextEncoder().encode('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
 const EGAL = 61;
 
+/** The engine's own conversions where it has them (recent Chromium and WebKit). */
+interface Base64Natif {
+  toBase64?: () => string;
+}
+const fromBase64Natif = (Uint8Array as unknown as { fromBase64?: (texte: string) => Uint8Array }).fromBase64;
+
 /**
- * Encodes through a table into one byte buffer, read as text once at the end: building the text
- * from character codes spread as arguments took seconds for a file of tens of megabytes.
+ * Otherwise encodes through a table into one byte buffer, read as text once at the end: building
+ * the text from character codes spread as arguments took seconds for a file of tens of megabytes.
  */
 export function octetsVersBase64(octets: Uint8Array): string {
+  const natif = (octets as Base64Natif).toBase64;
+  if (typeof natif === 'function') return natif.call(octets);
   const n = octets.length;
   const sortie = new Uint8Array(Math.ceil(n / 3) * 4);
   let j = 0;
@@ -43,7 +51,9 @@ export function texteVersBase64(texte: string): string {
 }
 
 export function base64VersOctets(base64: string): Uint8Array {
-  const binaire = atob(base64.replace(/\s+/g, ''));
+  const propre = base64.replace(/\s+/g, '');
+  if (fromBase64Natif) return fromBase64Natif.call(Uint8Array, propre);
+  const binaire = atob(propre);
   const octets = new Uint8Array(binaire.length);
   for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
   return octets;
