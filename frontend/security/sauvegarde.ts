@@ -96,6 +96,13 @@ async function deriverCle(
   }
 }
 
+/** Bytes as a plain list of numbers; a counted loop is several times faster than `Array.from` on millions of bytes. */
+function enNombres(octets: Uint8Array): number[] {
+  const liste = new Array<number>(octets.length);
+  for (let i = 0; i < octets.length; i++) liste[i] = octets[i];
+  return liste;
+}
+
 function subtleRequis(subtle: SubtleCrypto | undefined): SubtleCrypto {
   if (!subtle) throw new ErreurSauvegarde('Chiffrement indisponible sur cette page.');
   return subtle;
@@ -125,9 +132,9 @@ export async function chiffrerSauvegarde(
     algorithme: 'AES-256-GCM',
     kdf: 'PBKDF2-SHA-256',
     iterations: ITERATIONS_PBKDF2,
-    sel: Array.from(sel),
-    iv: Array.from(iv),
-    donnees: Array.from(chiffre),
+    sel: enNombres(sel),
+    iv: enNombres(iv),
+    donnees: enNombres(chiffre),
   };
 }
 
