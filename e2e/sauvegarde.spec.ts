@@ -67,11 +67,22 @@ test.describe('at 1280 px', () => {
     await expect(dialogue.getByRole('alert')).toHaveText('La phrase secrète doit contenir au moins 6 caractères.');
     await phrase.fill(PHRASE);
     await expect(dialogue.getByRole('alert')).toHaveCount(0);
+    // Every step the dialog shows while it works.
+    await page.evaluate(() => {
+      const w = window as unknown as { __etapes: string[] };
+      w.__etapes = [];
+      const ligne = document.querySelector('[data-testid="etape-sauvegarde"]')!;
+      new MutationObserver(() => w.__etapes.push(ligne.textContent ?? '')).observe(ligne, { childList: true, subtree: true, characterData: true });
+    });
     const [telechargement] = await Promise.all([
       page.waitForEvent('download', { timeout: 30_000 }),
       dialogue.getByRole('button', { name: 'Chiffrer et enregistrer' }).click(),
     ]);
     const nom = telechargement.suggestedFilename();
+    const etapes = await page.evaluate(() => (window as unknown as { __etapes: string[] }).__etapes);
+    expect(etapes.filter((e, i) => e && e !== etapes[i - 1])).toEqual([
+      'Lecture des fiches…', 'Dérivation de la clé (600 000 itérations)…', 'Chiffrement AES-256-GCM…', 'Construction du fichier…', 'Enregistrement du fichier…',
+    ]);
     expect(nom).toMatch(/^lvn-sauvegarde-\d{13}\.zerpal\.json$/);
     await expect(dialogue).toHaveCount(0);
     await expect(message.locator('span').first()).toHaveText(`Sauvegarde chiffrée AES-256-GCM créée. Fichier « ${nom} » téléchargé.`);
