@@ -12,7 +12,7 @@ describe('base64 of text and bytes', () => {
   });
 
   it('matches the standard encoding for every length remainder', () => {
-    for (const n of [0, 1, 2, 3, 32768, 32769, 70000]) {
+    for (const n of [0, 1, 2, 3, 32768, 32769, 70000, 98303, 98304, 98305, 196610]) {
       const octets = Uint8Array.from({ length: n }, (_, i) => (i * 37) & 0xff);
       expect(octetsVersBase64(octets)).toBe(Buffer.from(octets).toString('base64'));
     }

@@ -57,6 +57,22 @@ describe('restore tables', () => {
     expect((await lireJournal()).map((e) => e.action)).not.toContain('RESTAURATION_SAUVEGARDE');
   });
 
+  // The failure: the write of one record fails half-way through the second table, after the
+  // first table was restored and the second one emptied within its transaction.
+  it.each([
+    ['a record the table cannot key', { sans: 'identifiant' }, 'DataError'],
+    ['a record that cannot be stored', { id: 'n3', rappel: () => 1 }, 'DataCloneError'],
+  ])('keeps the second table whole when %s fails its write', async (_nom, refusee, erreur) => {
+    await enregistrerFiche(T1, { id: 'a' }, 'patron');
+    await enregistrerFiche(T2, { id: 'b' }, 'patron');
+    await enregistrerFiche(T2, { id: 'c' }, 'patron');
+    const avant = await listerFiches(T2);
+    const contenu = { [T1]: [{ id: 'n1' }], [T2]: [{ id: 'n2' }, refusee, { id: 'n4' }] };
+    await expect(restaurerTables(contenu, 'patron')).rejects.toMatchObject({ name: erreur });
+    expect((await listerFiches(T1)).map((f) => f.id)).toEqual(['n1']);
+    expect(await listerFiches(T2)).toEqual(avant);
+  });
+
   it('restores nothing from content that is not an object', async () => {
     expect(await restaurerTables(null, 'patron')).toEqual({ tables: 0, lignes: 0 });
   });

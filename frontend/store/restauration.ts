@@ -35,9 +35,18 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
     await dansTransaction([module.table], async (tx) => {
       const store = tx.objectStore(module.table);
       await store.clear();
-      // A record the table refuses (no text id) fails the request, which aborts the whole
-      // transaction: the table keeps its former records.
-      for (const fiche of fiches as unknown[]) await store.put(fiche);
+      // A record the table refuses (no text id, a value that cannot be stored) fails its
+      // request, which aborts the whole transaction: the table keeps its former records. The
+      // writes are queued together; the transaction runs them in order.
+      const ecritures: Promise<unknown>[] = [];
+      try {
+        for (const fiche of fiches as unknown[]) ecritures.push(store.put(fiche));
+      } finally {
+        // A record refused at once leaves the requests already queued to fail with the abort:
+        // their outcome is the transaction's, reported once by the caller.
+        for (const e of ecritures) e.catch(() => undefined);
+      }
+      await Promise.all(ecritures);
     });
     tables++;
     lignes += fiches.length;

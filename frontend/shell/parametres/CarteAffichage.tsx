@@ -1,17 +1,38 @@
-// Display card: field height and label gap with a live preview, and the example records tools.
-// (The encrypted backup buttons join this card with the backup dialogs.)
+// Display card: field height and label gap with a live preview, the encrypted backup buttons
+// (owner on the main device only) and the example records tools.
 
 import { useState } from 'preact/hooks';
+import { lireFichierSauvegarde, MESSAGE_RESTAURATION_INVALIDE } from '../../security/sauvegarde';
 import { chargerExemples, effacerExemples } from '../../store/exemples';
 import { defautsAffichage, ECART_MAX, ECART_MIN, HAUTEUR_MAX, HAUTEUR_MIN } from '../affichage';
 import { useCoquille } from '../contexte';
 import { messageErreur } from '../donnees';
 import { Icone } from '../composants/Icone';
+import { DialogueSauvegarde, type ModeSauvegarde } from './DialogueSauvegarde';
 import type { Annonce } from './EcranParametres';
 
-export function CarteAffichage({ annoncer }: { annoncer: (a: Annonce) => void }) {
+interface DialogueOuvert {
+  mode: ModeSauvegarde;
+  texteFichier?: string;
+}
+
+export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: Annonce) => void; surRestauration?: () => void }) {
   const c = useCoquille();
   const [enCours, setEnCours] = useState(false);
+  const [dialogue, setDialogue] = useState<DialogueOuvert | null>(null);
+  const sauvegardes = c.droits.peutGererParametres && !c.secondaire;
+
+  const choisirSauvegarde = async (entree: HTMLInputElement): Promise<void> => {
+    const fichier = entree.files?.[0];
+    // Cleared at once, so the same file can be chosen again.
+    entree.value = '';
+    if (!fichier) return;
+    try {
+      setDialogue({ mode: 'restauration', texteFichier: await lireFichierSauvegarde(fichier) });
+    } catch {
+      annoncer({ texte: MESSAGE_RESTAURATION_INVALIDE, erreur: true });
+    }
+  };
   const unite = c.telephone ? 'dp' : 'px';
   const { hauteurChampPx, espacementLibellePx } = c.affichage;
 
@@ -87,6 +108,24 @@ export function CarteAffichage({ annoncer }: { annoncer: (a: Annonce) => void })
         </div>
       </div>
       <div class="zerpal-rangee-boutons" style={{ marginTop: '18px', paddingTop: '14px', borderTop: '1px solid var(--zerpal-bordure)' }}>
+        {sauvegardes && (
+          <>
+            <button type="button" class="zerpal-bouton" data-testid="exporter-sauvegarde" onClick={() => setDialogue({ mode: 'export' })}>
+              <Icone nom="bouclier" />
+              Exporter sauvegarde AES-256-GCM
+            </button>
+            <label class="zerpal-bouton zerpal-fichier">
+              <Icone nom="importer" />
+              Restaurer sauvegarde
+              <input
+                type="file"
+                accept="application/json,.json"
+                data-testid="restaurer-sauvegarde"
+                onChange={(e) => void choisirSauvegarde(e.currentTarget)}
+              />
+            </label>
+          </>
+        )}
         <button type="button" class="zerpal-bouton" disabled={enCours} onClick={() => void exemples(false)}>
           <Icone nom="exemples" />
           Générer des exemples
@@ -96,6 +135,15 @@ export function CarteAffichage({ annoncer }: { annoncer: (a: Annonce) => void })
           Effacer les exemples
         </button>
       </div>
+      {dialogue && (
+        <DialogueSauvegarde
+          mode={dialogue.mode}
+          texteFichier={dialogue.texteFichier}
+          surFermer={() => setDialogue(null)}
+          annoncer={annoncer}
+          surRestauration={surRestauration}
+        />
+      )}
     </section>
   );
 }

@@ -24,6 +24,9 @@ const ANCRES = [
 export function EcranParametres() {
   const c = useCoquille();
   const [annonce, setAnnonce] = useState<Annonce | null>(null);
+  // Raised by a restore: the identity form starts again from the restored settings, so a later
+  // save cannot write back the settings it held before.
+  const [generation, setGeneration] = useState(0);
   const annoncer = (a: Annonce): void => {
     setAnnonce(a);
   };
@@ -56,10 +59,10 @@ export function EcranParametres() {
           </button>
         </div>
       )}
-      <CarteIdentite annoncer={annoncer} />
+      <CarteIdentite key={generation} annoncer={annoncer} />
       <CarteVisuels annoncer={annoncer} />
       <CarteOrientation annoncer={annoncer} />
-      <CarteAffichage annoncer={annoncer} />
+      <CarteAffichage annoncer={annoncer} surRestauration={() => setGeneration((g) => g + 1)} />
     </div>
   );
 }
