@@ -1,40 +1,5 @@
-// Runs the data core benchmark in Debian's Chromium (real IndexedDB and Web Crypto): builds the
-// bench page with Vite, serves it on the loopback (a secure context, so Web Crypto is there)
-// and prints the figures.
-import { servir } from '../commun/serveur-statique.mjs';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
-import { chromium } from '@playwright/test';
+// Runs the data core benchmark in Debian's Chromium (real IndexedDB and Web Crypto) and prints
+// the figures.
+import { lancerBancNavigateur } from '../commun/banc-navigateur.mjs';
 
-const racine = fileURLToPath(new URL('../..', import.meta.url));
-const sortie = join(racine, 'build-bench-data-core');
-
-await build({
-  root: join(racine, 'bench/data_core/page'),
-  base: './',
-  logLevel: 'warn',
-  configFile: false,
-  build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
-});
-
-const serveur = await servir(sortie);
-const port = serveur.address().port;
-
-const navigateur = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
-try {
-  const page = await navigateur.newPage();
-  await page.goto(`http://127.0.0.1:${port}/index.html`);
-  await page.waitForFunction(() => window.resultatsBanc !== undefined, null, { timeout: 590_000, polling: 500 });
-  const resultats = await page.evaluate(() => window.resultatsBanc);
-  const version = navigateur.version();
-  if (resultats.erreur) throw new Error(resultats.erreur);
-  console.log(`== Coeur de données — Chromium ${version}, IndexedDB réelle`);
-  for (const m of resultats.mesures) console.log(`  ${m.nom.padEnd(72)} ${String(m.valeur).padStart(10)} ${m.unite}`);
-} finally {
-  await navigateur.close();
-  serveur.close();
-}
+await lancerBancNavigateur({ page: 'bench/data_core/page', sortie: 'build-bench-data-core', titre: 'Coeur de données' });

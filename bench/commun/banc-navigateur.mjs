@@ -1,0 +1,44 @@
+// Runs a benchmark page in Debian's Chromium (real IndexedDB and Web Crypto): builds the page with
+// Vite (with the application version the front end expects), serves it on the loopback (a secure
+// context) and prints the figures the page leaves in `window.resultatsBanc`.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from '@playwright/test';
+import { build } from 'vite';
+import { servir } from './serveur-statique.mjs';
+
+const racine = fileURLToPath(new URL('../..', import.meta.url));
+
+/** `page`: the page's folder under the repository; `sortie`: the build folder's name; `titre`: the heading printed. */
+export async function lancerBancNavigateur({ page: dossierPage, sortie: nomSortie, titre }) {
+  const sortie = join(racine, nomSortie);
+  const version = JSON.parse(readFileSync(join(racine, 'package.json'), 'utf8')).version;
+  await build({
+    root: join(racine, dossierPage),
+    base: './',
+    logLevel: 'warn',
+    configFile: false,
+    define: { __VERSION_APPLICATION__: JSON.stringify(version) },
+    build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
+  });
+
+  const serveur = await servir(sortie);
+  const port = serveur.address().port;
+  const navigateur = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  try {
+    const page = await navigateur.newPage();
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.waitForFunction(() => window.resultatsBanc !== undefined, null, { timeout: 590_000, polling: 500 });
+    const resultats = await page.evaluate(() => window.resultatsBanc);
+    if (resultats.erreur) throw new Error(resultats.erreur);
+    console.log(`== ${titre} — Chromium ${navigateur.version()}, IndexedDB réelle`);
+    for (const m of resultats.mesures) console.log(`  ${m.nom.padEnd(72)} ${String(m.valeur).padStart(10)} ${m.unite}`);
+  } finally {
+    await navigateur.close();
+    serveur.close();
+  }
+}
