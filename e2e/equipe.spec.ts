@@ -4,7 +4,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import AxeBuilder from '@axe-core/playwright';
 import jsQR from 'jsqr';
-import { ajouterCompte, deverrouiller, initialiser, verrouiller } from './shell-outils';
+import { ajouterCompte, choisirTheme, deverrouiller, initialiser, verrouiller } from './shell-outils';
 
 const message = (page: Page) => page.getByTestId('message-equipe');
 const bloc = (page: Page) => page.getByTestId('bloc-invitation');
@@ -340,16 +340,8 @@ for (const largeur of [390, 800, 1280]) {
     }
     await remplir(page, { nom: 'Awa Diallo', identifiant: 'awa', motDePasse: 'secret1', pin: '246810' });
     await expect(bloc(page)).toBeVisible();
-    for (const theme of ['clair', 'sombre']) {
-      if ((await page.locator('html').getAttribute('data-theme')) !== theme) {
-        if (largeur === 390) {
-          await page.getByTestId('bouton-menu-mobile').click();
-          await page.getByTestId('drawer-theme').click();
-        } else {
-          await page.getByTestId('bouton-theme').click();
-        }
-      }
-      await expect(page.locator('html')).toHaveAttribute('data-theme', theme);
+    for (const theme of ['clair', 'sombre'] as const) {
+      await choisirTheme(page, theme, largeur === 390);
       const r = await new AxeBuilder({ page }).include('[data-testid="ecran-equipe"]').analyze();
       const graves = r.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious');
       expect(graves.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)).toEqual([]);

@@ -4,7 +4,7 @@ import AxeBuilder from '@axe-core/playwright';
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { BASE_DONNEES, initialiserAvecExemples, lireTable, lireTombstones } from './module-outils';
-import { ajouterCompte, initialiser } from './shell-outils';
+import { ajouterCompte, choisirTheme, initialiser } from './shell-outils';
 
 const PHRASE = 'Phrase de l’atelier ';
 const TABLES = ['prestations_mariages', 'forfaits_albums_photo', 'materiel_photo_lumiere', 'clients_equipe_photo', 'caisse_photographe'];
@@ -166,16 +166,8 @@ for (const largeur of [390, 800, 1280]) {
       await page.getByTestId('bouton-parametres').click();
     }
     await expect(page.getByTestId('ecran-parametres')).toBeVisible();
-    for (const theme of ['clair', 'sombre']) {
-      if ((await page.locator('html').getAttribute('data-theme')) !== theme) {
-        if (largeur === 390) {
-          await page.getByTestId('bouton-menu-mobile').click();
-          await page.getByTestId('drawer-theme').click();
-        } else {
-          await page.getByTestId('bouton-theme').click();
-        }
-      }
-      await expect(page.locator('html')).toHaveAttribute('data-theme', theme);
+    for (const theme of ['clair', 'sombre'] as const) {
+      await choisirTheme(page, theme, largeur === 390);
       await page.getByTestId('exporter-sauvegarde').click();
       await page.getByTestId('phrase-sauvegarde').fill('court');
       await page.getByRole('button', { name: 'Chiffrer et enregistrer' }).click();

@@ -70,3 +70,16 @@ export async function deverrouiller(page: Page, identifiant: string, pin: string
 export function entreeCourante(page: Page) {
   return page.locator('.zerpal-barre-laterale [aria-current="page"]');
 }
+
+/** Puts the page in `theme` through the header button, or the phone menu's entry on a phone. */
+export async function choisirTheme(page: Page, theme: 'clair' | 'sombre', telephone: boolean): Promise<void> {
+  if ((await page.locator('html').getAttribute('data-theme')) !== theme) {
+    if (telephone) {
+      await page.getByTestId('bouton-menu-mobile').click();
+      await page.getByTestId('drawer-theme').click();
+    } else {
+      await page.getByTestId('bouton-theme').click();
+    }
+  }
+  await expect(page.locator('html')).toHaveAttribute('data-theme', theme);
+}

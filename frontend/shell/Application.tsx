@@ -18,7 +18,8 @@ import {
   type AffichageCoquille, type CompteLocal, type DonneesCoquille, type NavigationCoquille, type SessionCoquille,
 } from './contexte';
 import { demarrer, dependancesParDefaut, type ResultatDemarrage } from './demarrage';
-import { clavierOuvert, dispositionPour, estTelephone } from './disposition';
+import { dispositionPour, estTelephone } from './disposition';
+import { useFenetre } from './useFenetre';
 import { MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
 import { composantEcran, ecranConnexionSecondaire, ecranDisponible } from './ecrans';
 import { identifiantAppareil } from './identifiantAppareil';
@@ -51,11 +52,6 @@ type Chargement = 'chargement' | 'erreur' | 'pret';
 const MODULES_MENU: readonly ModuleMenu[] = MODULES.map((m) => ({ id: m.id, nom: m.nom, nomCourt: m.nomCourt, icone: m.icone }));
 const PREMIER_MODULE = MODULES[0].id;
 
-function mesurerFenetre(): { largeur: number; hauteur: number; grossier: boolean } {
-  const grossier = typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
-  return { largeur: window.innerWidth, hauteur: window.innerHeight, grossier };
-}
-
 export function Application(props: { services?: ServicesCoquille }) {
   const [services] = useState<ServicesCoquille>(() => props.services ?? creerServices());
   const etatSession = useService(services.session);
@@ -67,7 +63,7 @@ export function Application(props: { services?: ServicesCoquille }) {
   const [nav, setNav] = useState<EtatNavigation>(() => etatInitial(PREMIER_MODULE));
   const [modeFormation, setModeFormation] = useState(false);
   const [barreRepliee, setBarreRepliee] = useState(false);
-  const [fenetre, setFenetre] = useState(mesurerFenetre);
+  const fenetre = useFenetre();
   const [theme, setTheme] = useState<Theme>(() => lireTheme(stockageLocal(), null));
   const telephone = estTelephone(fenetre.largeur, fenetre.hauteur, fenetre.grossier);
   const disposition = dispositionPour(fenetre.largeur, telephone);
@@ -103,42 +99,6 @@ export function Application(props: { services?: ServicesCoquille }) {
   }, []);
 
   const rafraichirComptes = (): void => void services.donnees.rafraichirComptes();
-
-  // ---------- window: phone test, on-screen keyboard ----------
-  useEffect(() => {
-    let minuterie: ReturnType<typeof setTimeout> | undefined;
-    const racine = document.documentElement;
-    const recalculerClavier = (): void => {
-      const vv = window.visualViewport;
-      const ouvert = clavierOuvert(window.innerWidth, window.innerHeight, vv ? vv.height : window.innerHeight, document.activeElement);
-      racine.classList.toggle('zerpal-kb-open', ouvert);
-    };
-    const redimensionner = (): void => {
-      setFenetre(mesurerFenetre());
-      recalculerClavier();
-    };
-    const focusEntre = (): void => recalculerClavier();
-    const focusSort = (): void => {
-      clearTimeout(minuterie);
-      minuterie = setTimeout(recalculerClavier, 40);
-    };
-    window.addEventListener('resize', redimensionner);
-    window.addEventListener('orientationchange', redimensionner);
-    window.visualViewport?.addEventListener('resize', recalculerClavier);
-    document.addEventListener('focusin', focusEntre);
-    document.addEventListener('focusout', focusSort);
-    // The desktop window is shown once its page has loaded: the view may have taken its real
-    // size between the first measure and these listeners, so measure again now.
-    redimensionner();
-    return () => {
-      clearTimeout(minuterie);
-      window.removeEventListener('resize', redimensionner);
-      window.removeEventListener('orientationchange', redimensionner);
-      window.visualViewport?.removeEventListener('resize', recalculerClavier);
-      document.removeEventListener('focusin', focusEntre);
-      document.removeEventListener('focusout', focusSort);
-    };
-  }, []);
 
   // ---------- theme and display preferences follow the signed-in account and the layout ----------
   // Showing what is stored writes nothing: only the user's own choices are remembered.
