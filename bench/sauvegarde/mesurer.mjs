@@ -161,8 +161,7 @@ try {
   await page.getByTestId('message-parametres').filter({ hasText: `Sauvegarde restaurée : 5 module(s), ${NOMBRE} fiche(s).` }).waitFor({ timeout: 120_000 });
   const dureeRestauration = Date.now() - t0;
   const tachesRestauration = await relever(page);
-  const etapesRestauration = await page.evaluate(() => window.__etapes).catch(() => []);
-  void etapesRestauration;
+  console.log(`  étapes de la restauration : ${await etapesRelevees(page)}`);
   console.log(`lecture du fichier choisi : ${ms(dureeLecture)}`);
   console.log(`restauration : ${ms(dureeRestauration)} (hors dérivation ${ms(dureeRestauration - derive)}) ; ${resume(tachesRestauration)}`);
 

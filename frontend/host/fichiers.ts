@@ -1,7 +1,7 @@
 // `sauverFichier`: the front end's only way to write a file. On the desktop the host writes it into
 // the user's documents folder; in a browser (a team device) the file is downloaded.
 import { NOM_APPLICATION } from '../constantes';
-import { base64VersOctets } from './base64';
+import { base64VersOctets, octetsVersBase64 } from './base64';
 import { hoteDisponible, invoquer, texteErreur } from './pont';
 
 export interface ResultatSauvegarde {
@@ -43,8 +43,31 @@ export async function sauverFichier(
       return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(e)}` };
     }
   }
+  let octets: Uint8Array;
   try {
-    const octets = base64VersOctets(contenuBase64);
+    octets = base64VersOctets(contenuBase64);
+  } catch (e) {
+    return { ok: false, message: `Échec du téléchargement : ${texteErreur(e)}` };
+  }
+  return telecharger(nomFichier, typeMime, octets);
+}
+
+/**
+ * The same save for content already in bytes. In a browser the bytes are downloaded as they are:
+ * a large file (an encrypted backup weighs tens of megabytes) is not encoded to text and back.
+ */
+export async function sauverFichierOctets(
+  nomFichier: string,
+  typeMime: string,
+  octets: Uint8Array,
+  ouvrirApres = false,
+): Promise<ResultatSauvegarde> {
+  if (hoteDisponible()) return sauverFichier(nomFichier, typeMime, octetsVersBase64(octets), ouvrirApres);
+  return telecharger(nomFichier, typeMime, octets);
+}
+
+function telecharger(nomFichier: string, typeMime: string, octets: Uint8Array): ResultatSauvegarde {
+  try {
     const blob = new Blob([octets as BlobPart], { type: typeMime });
     const adresse = URL.createObjectURL(blob);
     const lien = document.createElement('a');

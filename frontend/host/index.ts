@@ -4,7 +4,7 @@ export { etatServeurInitial, lireEtatServeur } from './commandes';
 export type {
   ArgsCommande, CommandesHote, EtatServeurWifi, MutationTiree, NomCommande, ResultatCommande, ResultatTirage, SessionWifi,
 } from './commandes';
-export { sauverFichier, nomDossierApplication } from './fichiers';
+export { sauverFichier, sauverFichierOctets, nomDossierApplication } from './fichiers';
 export type { ResultatSauvegarde } from './fichiers';
 export { octetsVersBase64, texteVersBase64, base64VersOctets } from './base64';
 export { ouvrirLienExterne } from './liens';

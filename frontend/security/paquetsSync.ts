@@ -5,6 +5,7 @@ import { sauverFichier, texteVersBase64, type ResultatSauvegarde } from '../host
 import { MODULES } from '../modules/registre';
 import type { Fiche } from '../modules/types';
 import { ecrireFichesTellesQuelles, listerFiches } from '../store/fiches';
+import { listerFichesParTranches } from '../store/lectureParTranches';
 import { appliquerTombstones, lireTombstones } from '../store/tombstonesBase';
 import {
   MESSAGE_PAQUET_INVALIDE, TAILLE_MAX_PAQUET, TYPE_MIME_PAQUET, comparerPaquet, construirePaquet, ficheResolue,
@@ -48,7 +49,7 @@ export async function exporterPaquetSync(
   try {
     const parTable: Record<string, Fiche[]> = {};
     for (const m of MODULES) {
-      parTable[m.table] = await listerFiches(m.table);
+      parTable[m.table] = await listerFichesParTranches(m.table);
       await cederLaMain();
     }
     const tombstones = await lireTombstones();

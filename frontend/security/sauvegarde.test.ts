@@ -6,6 +6,7 @@ import {
   construireContenu,
   dechiffrerSauvegarde,
   lireEnveloppe,
+  lireEnveloppeOctets,
   lireFichierSauvegarde,
   MESSAGE_PHRASE_TROP_COURTE,
   MESSAGE_RESTAURATION_INVALIDE,
@@ -15,6 +16,7 @@ import {
   verifierContenu,
   type EnveloppeSauvegarde,
 } from './sauvegarde';
+import { lireEnveloppeRapide } from './lectureEnveloppe';
 
 const PHRASE = 'phrase sûre ';
 const T1 = 'prestations_mariages';
@@ -166,13 +168,64 @@ describe('a damaged or foreign file is refused with the restore message', () => 
 
 describe('the chosen file', () => {
   it('is refused by its size before it is read', async () => {
-    const text = vi.fn(async () => '{}');
-    await expect(lireFichierSauvegarde({ size: 2 * 1024 ** 3, text })).rejects.toThrow(MESSAGE_RESTAURATION_INVALIDE);
-    expect(text).not.toHaveBeenCalled();
-    await expect(lireFichierSauvegarde({ size: 2, text })).resolves.toBe('{}');
+    const arrayBuffer = vi.fn(async () => new TextEncoder().encode('{}').buffer);
+    await expect(lireFichierSauvegarde({ size: 2 * 1024 ** 3, arrayBuffer })).rejects.toThrow(MESSAGE_RESTAURATION_INVALIDE);
+    expect(arrayBuffer).not.toHaveBeenCalled();
+    expect(new TextDecoder().decode(await lireFichierSauvegarde({ size: 2, arrayBuffer }))).toBe('{}');
   });
 
   it('that cannot be read gives the restore message', async () => {
-    await expect(lireFichierSauvegarde({ size: 2, text: () => Promise.reject(new Error('EIO')) })).rejects.toThrow(MESSAGE_RESTAURATION_INVALIDE);
+    await expect(lireFichierSauvegarde({ size: 2, arrayBuffer: () => Promise.reject(new Error('EIO')) })).rejects.toThrow(
+      MESSAGE_RESTAURATION_INVALIDE,
+    );
+  });
+});
+
+describe("the file's bytes read as an envelope", () => {
+  /** Typed arrays as plain lists, to compare with what JSON itself reads. */
+  const enListes = (o: Record<string, unknown>): Record<string, unknown> =>
+    Object.fromEntries(Object.entries(o).map(([k, v]) => [k, v instanceof Uint8Array ? [...v] : v]));
+  const octetsDe = (t: string): Uint8Array => new TextEncoder().encode(t);
+
+  it('reads the file the application writes straight from its bytes, and decrypts it', async () => {
+    const env = await chiffrerSauvegarde(contenu, PHRASE);
+    const fichier = octetsEnveloppe(env);
+    const lu = lireEnveloppeRapide(fichier);
+    expect(lu?.donnees).toBeInstanceOf(Uint8Array);
+    expect(enListes(lu ?? {})).toEqual(JSON.parse(serialiserEnveloppe(env)));
+    expect(await dechiffrerSauvegarde(lireEnveloppeOctets(fichier), PHRASE)).toEqual(contenu);
+  });
+
+  // Every text is read as JSON.parse reads it, whether the quick reader takes it or gives up.
+  it.each([
+    ['compact', '{"version":1,"iterations":600000,"sel":[0,1,255],"iv":[],"x":null,"y":true,"z":-1.5e3}', true],
+    ['spaced, CRLF', '{ "sel" : [ 1 ,\r\n\t2 ] , "kdf" : "PBKDF2-SHA-256" }', true],
+    ['an empty object', ' {} ', true],
+    ['a repeated key keeps the last', '{"sel":[1],"sel":[2,3]}', true],
+    ['a byte of 256', '{"sel":[256]}', false],
+    ['a fraction', '{"sel":[1.5]}', false],
+    ['an exponent', '{"sel":[1e2]}', false],
+    ['a negative byte', '{"sel":[-1]}', false],
+    ['texts in the array', '{"sel":["1"]}', false],
+    ['a nested object', '{"structure":{"a":1}}', false],
+    ['an escape', '{"kdf":"a\\u00e9"}', false],
+    ['a non-ASCII text', '{"kdf":"é"}', false],
+    ['a __proto__ key', '{"__proto__":[1]}', false],
+  ])('%s', (_nom, texte, rapide) => {
+    expect(lireEnveloppeRapide(octetsDe(texte)) !== null).toBe(rapide);
+    expect(enListes(lireEnveloppeOctets(octetsDe(texte)))).toEqual(JSON.parse(texte));
+  });
+
+  it.each([
+    ['cut short', '{"sel":[1,2'],
+    ['trailing text', '{"sel":[1]} x'],
+    ['a trailing comma', '{"sel":[1,]}'],
+    ['a leading zero', '{"sel":[07]}'],
+    ['a list', '[1,2]'],
+    ['not UTF-8', '\u00ff'],
+    ['empty', ''],
+  ])('refuses a file %s', (_nom, texte) => {
+    const octets = _nom === 'not UTF-8' ? new Uint8Array([0x7b, 0xff, 0x7d]) : octetsDe(texte);
+    expect(() => lireEnveloppeOctets(octets)).toThrow(MESSAGE_RESTAURATION_INVALIDE);
   });
 });

@@ -7,6 +7,7 @@
 
 import { IDENTIFIANT_PAQUET } from '../constantes';
 import { MODULES } from '../modules/registre';
+import { lireEnveloppeRapide } from './lectureEnveloppe';
 import { fournisseurParDefaut, ITERATIONS_PBKDF2, LONGUEUR_MIN_MOT_DE_PASSE, type FournisseurCrypto } from './credentials';
 
 export const MESSAGE_PHRASE_TROP_COURTE = 'La phrase de sauvegarde doit contenir au moins 6 caractères.';
@@ -36,15 +37,15 @@ export interface ContenuSauvegarde {
   [table: string]: unknown;
 }
 
-/** The file, keys in this order. */
-export interface EnveloppeSauvegarde {
+/** The file, keys in this order. The byte arrays are plain lists, or typed arrays on the way to the file. */
+export interface EnveloppeSauvegarde<Octets extends ArrayLike<number> = number[]> {
   version: 1;
   algorithme: 'AES-256-GCM';
   kdf: 'PBKDF2-SHA-256';
   iterations: number;
-  sel: number[];
-  iv: number[];
-  donnees: number[];
+  sel: Octets;
+  iv: Octets;
+  donnees: Octets;
 }
 
 /** What a long export or restore is doing, so the dialog can say it. */
@@ -117,6 +118,16 @@ export async function chiffrerSauvegarde(
   phrase: string,
   options: OptionsChiffrement = {},
 ): Promise<EnveloppeSauvegarde> {
+  const e = await chiffrerEnOctets(contenu, phrase, options);
+  return { ...e, sel: enNombres(e.sel), iv: enNombres(e.iv), donnees: enNombres(e.donnees) };
+}
+
+/** The same envelope with its bytes left as typed arrays: what the file is written from. */
+export async function chiffrerEnOctets(
+  contenu: ContenuSauvegarde,
+  phrase: string,
+  options: OptionsChiffrement = {},
+): Promise<EnveloppeSauvegarde<Uint8Array>> {
   if (phrase.length < LONGUEUR_MIN_MOT_DE_PASSE) throw new ErreurSauvegarde(MESSAGE_PHRASE_TROP_COURTE);
   const subtle = subtleRequis(options.subtle ?? globalThis.crypto?.subtle);
   const aleatoire = options.aleatoire ?? ((o: Uint8Array<ArrayBuffer>) => crypto.getRandomValues(o));
@@ -132,9 +143,9 @@ export async function chiffrerSauvegarde(
     algorithme: 'AES-256-GCM',
     kdf: 'PBKDF2-SHA-256',
     iterations: ITERATIONS_PBKDF2,
-    sel: enNombres(sel),
-    iv: enNombres(iv),
-    donnees: enNombres(chiffre),
+    sel,
+    iv,
+    donnees: chiffre,
   };
 }
 
@@ -143,17 +154,28 @@ export function serialiserEnveloppe(enveloppe: EnveloppeSauvegarde): string {
   return JSON.stringify(enveloppe, null, 2);
 }
 
-/** Each byte value as it stands on its own line inside an array: "    <n>,\n". */
-const LIGNES_OCTETS = Array.from({ length: 256 }, (_, o) => encodeur.encode(`    ${o},\n`));
+/**
+ * Each byte value as it stands on its own line inside an array, "    <n>,\n", kept in one flat
+ * table of ten bytes per value with its length beside it: the file is written byte by byte from
+ * it, without a call per line.
+ */
+const LARGEUR_LIGNE = 10;
+const LIGNES_OCTETS = new Uint8Array(256 * LARGEUR_LIGNE);
+const LONGUEURS_LIGNES = new Uint8Array(256);
+for (let o = 0; o < 256; o++) {
+  const ligne = encodeur.encode(`    ${o},\n`);
+  LIGNES_OCTETS.set(ligne, o * LARGEUR_LIGNE);
+  LONGUEURS_LIGNES[o] = ligne.length;
+}
 
 /**
  * The same text as `serialiserEnveloppe`, written straight as its UTF-8 bytes (it is all ASCII).
  * For a large backup the text would be tens of megabytes built, then encoded again.
  */
-export function octetsEnveloppe(enveloppe: EnveloppeSauvegarde): Uint8Array {
+export function octetsEnveloppe(enveloppe: EnveloppeSauvegarde<ArrayLike<number>>): Uint8Array {
   const tableaux = [enveloppe.sel, enveloppe.iv, enveloppe.donnees];
   let taille = 256;
-  for (const t of tableaux) for (const o of t) taille += LIGNES_OCTETS[o].length;
+  for (const t of tableaux) for (let i = 0; i < t.length; i++) taille += LONGUEURS_LIGNES[t[i] & 255];
   const sortie = new Uint8Array(taille);
   let j = 0;
   const ecrire = (texte: string): void => {
@@ -162,13 +184,15 @@ export function octetsEnveloppe(enveloppe: EnveloppeSauvegarde): Uint8Array {
     j += o.length;
   };
   // The arrays are never empty (16, 12 and at least 16 bytes).
-  const tableau = (cle: string, valeurs: readonly number[], dernier: boolean): void => {
+  const tableau = (cle: string, valeurs: ArrayLike<number>, dernier: boolean): void => {
     ecrire(`  ${JSON.stringify(cle)}: [\n`);
     const fin = valeurs.length - 1;
     for (let i = 0; i < fin; i++) {
-      const ligne = LIGNES_OCTETS[valeurs[i]];
-      sortie.set(ligne, j);
-      j += ligne.length;
+      const o = valeurs[i] & 255;
+      const depart = o * LARGEUR_LIGNE;
+      const n = LONGUEURS_LIGNES[o];
+      for (let k = 0; k < n; k++) sortie[j + k] = LIGNES_OCTETS[depart + k];
+      j += n;
     }
     ecrire(`    ${valeurs[fin]}\n  ]${dernier ? '' : ','}\n`);
   };
@@ -187,6 +211,9 @@ function estObjet(valeur: unknown): valeur is Record<string, unknown> {
 
 /** A JSON array of whole numbers from 0 to 255, as bytes; anything else is refused. */
 function octets(valeur: unknown, minimum: number): Uint8Array<ArrayBuffer> {
+  if (valeur instanceof Uint8Array && valeur.buffer instanceof ArrayBuffer && valeur.length >= minimum) {
+    return valeur as Uint8Array<ArrayBuffer>;
+  }
   if (!Array.isArray(valeur) || valeur.length < minimum) throw new ErreurSauvegarde(MESSAGE_RESTAURATION_INVALIDE);
   const resultat = new Uint8Array(valeur.length);
   for (let i = 0; i < valeur.length; i++) {
@@ -268,17 +295,33 @@ export function verifierContenu(contenu: unknown): Record<string, unknown> {
   return contenu;
 }
 
+/**
+ * Reads a chosen file's bytes as an envelope object: straight from the bytes when the file has the
+ * usual shape (its byte arrays then come as typed arrays), else as ordinary UTF-8 JSON text.
+ */
+export function lireEnveloppeOctets(octets: Uint8Array): Record<string, unknown> {
+  const rapide = lireEnveloppeRapide(octets);
+  if (rapide) return rapide;
+  let texte: string;
+  try {
+    texte = new TextDecoder('utf-8', { fatal: true }).decode(octets);
+  } catch {
+    throw new ErreurSauvegarde(MESSAGE_RESTAURATION_INVALIDE);
+  }
+  return lireEnveloppe(texte);
+}
+
 /** A chosen file as the dialog sees it. */
 export interface FichierChoisi {
   readonly size: number;
-  text(): Promise<string>;
+  arrayBuffer(): Promise<ArrayBuffer>;
 }
 
-/** Reads a chosen backup file as text, refusing by its size first, without reading it. */
-export async function lireFichierSauvegarde(fichier: FichierChoisi): Promise<string> {
+/** Reads a chosen backup file's bytes, refusing by its size first, without reading it. */
+export async function lireFichierSauvegarde(fichier: FichierChoisi): Promise<Uint8Array> {
   if (!(fichier.size >= 0) || fichier.size > TAILLE_MAX_FICHIER_SAUVEGARDE) throw new ErreurSauvegarde(MESSAGE_RESTAURATION_INVALIDE);
   try {
-    return await fichier.text();
+    return new Uint8Array(await fichier.arrayBuffer());
   } catch {
     throw new ErreurSauvegarde(MESSAGE_RESTAURATION_INVALIDE);
   }

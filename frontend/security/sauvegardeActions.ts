@@ -1,16 +1,17 @@
 // Export and restore of an encrypted backup over the record store and the file saving: what the
 // backup dialog runs. Messages come back as French text; nothing here touches the DOM.
 
-import { octetsVersBase64, sauverFichier } from '../host';
+import { sauverFichierOctets } from '../host';
 import { MODULES } from '../modules/registre';
 import { listerFiches } from '../store/fiches';
 import { restaurerTables, type ResultatRestauration } from '../store/restauration';
 import {
-  chiffrerSauvegarde,
+  chiffrerEnOctets,
   construireContenu,
   dechiffrerSauvegarde,
   ErreurSauvegarde,
   lireEnveloppe,
+  lireEnveloppeOctets,
   MESSAGE_RESTAURATION_INVALIDE,
   nomFichierSauvegarde,
   octetsEnveloppe,
@@ -37,12 +38,13 @@ export async function exporterSauvegarde(
   const maintenant = options.maintenant ?? new Date();
   await options.suivre?.('lecture');
   const tables: Record<string, unknown[]> = {};
-  for (const m of MODULES) tables[m.table] = await listerFiches(m.table);
-  const enveloppe = await chiffrerSauvegarde(construireContenu(structure, tables, maintenant), phrase, options);
+  const listes = await Promise.all(MODULES.map((m) => listerFiches(m.table)));
+  MODULES.forEach((m, i) => (tables[m.table] = listes[i]));
+  const enveloppe = await chiffrerEnOctets(construireContenu(structure, tables, maintenant), phrase, options);
   await options.suivre?.('fichier');
-  const base64 = octetsVersBase64(octetsEnveloppe(enveloppe));
+  const fichier = octetsEnveloppe(enveloppe);
   await options.suivre?.('ecriture');
-  const r = await sauverFichier(nomFichierSauvegarde(maintenant.getTime()), TYPE_MIME_SAUVEGARDE, base64, false);
+  const r = await sauverFichierOctets(nomFichierSauvegarde(maintenant.getTime()), TYPE_MIME_SAUVEGARDE, fichier, false);
   return r.ok ? { ok: true, message: `Sauvegarde chiffrée AES-256-GCM créée. ${r.message}` } : { ok: false, message: r.message };
 }
 
@@ -51,19 +53,21 @@ export function messageRestauration(r: ResultatRestauration): string {
 }
 
 /**
- * Decrypts the file's text and restores its tables through the store. Any failure, whatever its
+ * Decrypts the file (its bytes, or its text) and restores its tables through the store. Any failure, whatever its
  * cause, rejects with the one restore message; a file refused before the store is reached has
  * written nothing.
  */
 export async function restaurerSauvegarde(
-  texteFichier: string,
+  fichier: string | Uint8Array,
   phrase: string,
   utilisateur: string,
   options: { suivre?: SuiviEtape } & Omit<OptionsChiffrement, 'aleatoire'> = {},
 ): Promise<ResultatRestauration> {
   try {
     await options.suivre?.('lecture');
-    const contenu = verifierContenu(await dechiffrerSauvegarde(lireEnveloppe(texteFichier), phrase, options));
+    const contenu = verifierContenu(
+      await dechiffrerSauvegarde(typeof fichier === 'string' ? lireEnveloppe(fichier) : lireEnveloppeOctets(fichier), phrase, options),
+    );
     await options.suivre?.('ecriture');
     return await restaurerTables(contenu, utilisateur);
   } catch {

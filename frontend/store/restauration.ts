@@ -2,6 +2,7 @@
 // Each table is emptied and refilled in one transaction, so a failure never leaves a table
 // emptied without its backup records; tables restored before a failure stay restored.
 
+import { unwrap } from 'idb';
 import { MODULES } from '../modules/registre';
 import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from './base';
@@ -33,20 +34,13 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
     const fiches = source[module.table];
     if (!Array.isArray(fiches)) continue;
     await dansTransaction([module.table], async (tx) => {
-      const store = tx.objectStore(module.table);
-      await store.clear();
-      // A record the table refuses (no text id, a value that cannot be stored) fails its
-      // request, which aborts the whole transaction: the table keeps its former records. The
-      // writes are queued together; the transaction runs them in order.
-      const ecritures: Promise<unknown>[] = [];
-      try {
-        for (const fiche of fiches as unknown[]) ecritures.push(store.put(fiche));
-      } finally {
-        // A record refused at once leaves the requests already queued to fail with the abort:
-        // their outcome is the transaction's, reported once by the caller.
-        for (const e of ecritures) e.catch(() => undefined);
-      }
-      await Promise.all(ecritures);
+      // Plain requests, queued together and run in order by the transaction, which the caller
+      // awaits: no promise per record. A record the table refuses (no text id, a value that
+      // cannot be stored) throws here or fails its request; either aborts the whole
+      // transaction, and the table keeps its former records.
+      const store = unwrap(tx.objectStore(module.table));
+      store.clear();
+      for (const fiche of fiches as unknown[]) store.put(fiche);
     });
     tables++;
     lignes += fiches.length;

@@ -13,7 +13,7 @@ import type { Annonce } from './EcranParametres';
 
 interface DialogueOuvert {
   mode: ModeSauvegarde;
-  texteFichier?: string;
+  fichier?: Uint8Array;
 }
 
 export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: Annonce) => void; surRestauration?: () => void }) {
@@ -28,7 +28,7 @@ export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: An
     entree.value = '';
     if (!fichier) return;
     try {
-      setDialogue({ mode: 'restauration', texteFichier: await lireFichierSauvegarde(fichier) });
+      setDialogue({ mode: 'restauration', fichier: await lireFichierSauvegarde(fichier) });
     } catch {
       annoncer({ texte: MESSAGE_RESTAURATION_INVALIDE, erreur: true });
     }
@@ -138,7 +138,7 @@ export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: An
       {dialogue && (
         <DialogueSauvegarde
           mode={dialogue.mode}
-          texteFichier={dialogue.texteFichier}
+          fichier={dialogue.fichier}
           surFermer={() => setDialogue(null)}
           annoncer={annoncer}
           surRestauration={surRestauration}

@@ -41,13 +41,13 @@ function laisserPeindre(): Promise<void> {
 
 export function DialogueSauvegarde({
   mode,
-  texteFichier = '',
+  fichier = new Uint8Array(0),
   surFermer,
   annoncer,
   surRestauration,
 }: {
   mode: ModeSauvegarde;
-  texteFichier?: string;
+  fichier?: Uint8Array;
   surFermer: () => void;
   annoncer: (a: Annonce) => void;
   surRestauration?: () => void;
@@ -101,7 +101,7 @@ export function DialogueSauvegarde({
       return;
     }
     try {
-      const r = await restaurerSauvegarde(texteFichier, phrase, c.utilisateur, { suivre });
+      const r = await restaurerSauvegarde(fichier, phrase, c.utilisateur, { suivre });
       if (r.structure) donnees.definirStructure(fusionnerStructure(r.structure));
       c.signalerDonneesModifiees();
       surRestauration?.();
