@@ -54,7 +54,7 @@ function AideModule({ module, surOuvrir }: { module: DefinitionModule; surOuvrir
         </li>
       </ol>
       <div>
-        <button type="button" class="zerpal-bouton zerpal-bouton-principal" onClick={surOuvrir}>
+        <button type="button" class="zerpal-bouton zerpal-bouton-principal zerpal-aide-ouvrir" onClick={surOuvrir}>
           <Icone nom={module.icone} />
           Ouvrir {module.nom}
         </button>

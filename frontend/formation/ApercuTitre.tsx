@@ -49,9 +49,9 @@ function PageTitre({ d }: { d: DonneesTitre }) {
       </div>
       <div class="zerpal-titre-double-trait" aria-hidden="true" />
       <h3 class="zerpal-titre-intitule">{intituleTitre(d.genre)}</h3>
-      <p class="zerpal-titre-decerne">Décerné à</p>
-      <p class="zerpal-titre-apprenant">{d.apprenant}</p>
-      <p class="zerpal-titre-texte">{texteTitre(d)}</p>
+      <div class="zerpal-titre-decerne">Décerné à</div>
+      <div class="zerpal-titre-apprenant">{d.apprenant}</div>
+      <div class="zerpal-titre-texte">{texteTitre(d)}</div>
       <table class="zerpal-titre-tableau">
         <tbody>
           {lignesTableau(d).map(([g, v]) => (
