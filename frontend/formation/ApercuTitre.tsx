@@ -2,6 +2,7 @@
 // CSS pixel per point, scaled to the dialog's width), and the download of the PDF itself.
 
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import '../documents/polices';
 import { Icone } from '../shell/composants/Icone';
 import {
   IMAGES_FABRICANT,
