@@ -106,12 +106,15 @@ export function ApercuTitre({ donnees, surFermer }: Props) {
     return () => obs.disconnect();
   }, []);
 
+  // The latest close handler, so the focus is given once and not again at every render of the screen.
+  const rappelFermer = useRef(surFermer);
+  rappelFermer.current = surFermer;
   useEffect(() => {
     fermer.current?.focus();
-    const touche = (e: KeyboardEvent) => e.key === 'Escape' && surFermer();
+    const touche = (e: KeyboardEvent) => e.key === 'Escape' && rappelFermer.current();
     document.addEventListener('keydown', touche);
     return () => document.removeEventListener('keydown', touche);
-  }, [surFermer]);
+  }, []);
 
   const telecharger = async (): Promise<void> => {
     setEnCours(true);
