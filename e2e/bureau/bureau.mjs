@@ -281,6 +281,35 @@ export const SCENARIOS = {
       writeFileSync(join(CAPTURES, 'equipe.png'), Buffer.from(await s.capture(), 'base64'));
     });
   },
+
+  async 'formation : une évaluation réussie donne un certificat PDF enregistré dans Documents'(pilote) {
+    await avecSession(pilote, async (s) => {
+      await ouvrirSurAccueil(s);
+      await s.cliquer('[data-testid="nav-formation"]');
+      await s.attendreQue(`return !!document.querySelector('[data-testid="formation-module1"]');`, 30000);
+      const bouton = (zone, texte) => `[...document.querySelectorAll('${zone} button')].find((b) => b.textContent.includes(${JSON.stringify(texte)})).click();`;
+      await s.executer(bouton('[data-testid="formation-module1"]', "Passer l'évaluation (/20)"));
+      await s.attendreQue(`return !!document.querySelector('[data-testid="formulaire-evaluation"]');`);
+      // The right option of each question, in the order the questions give them.
+      for (const [question, option] of [[1, 1], [2, 2], [3, 2], [4, 1], [5, 2]]) {
+        await s.cliquer(`[data-testid="formulaire-evaluation"] fieldset:nth-of-type(${question}) label:nth-of-type(${option}) input`);
+      }
+      await s.cliquer('[data-testid="formulaire-evaluation"] button[type="submit"]');
+      await s.attendreQue(`return /Certificat officiel débloqué/.test(document.querySelector('[data-testid="message-formation"]')?.textContent ?? '');`);
+      await s.executer(bouton('[data-testid="formation-module1"]', 'Certificat officiel'));
+      await s.attendreQue(`return [...document.querySelectorAll('[data-testid="apercu-titre"] img')].every((i) => i.complete && i.naturalWidth > 0);`);
+      await s.executer(bouton('[data-testid="apercu-titre"]', 'Télécharger en PDF officiel'));
+      await s.attendreQue(`return !!document.querySelector('[data-testid="message-titre"]');`, 60000);
+      const message = await s.executer(`return document.querySelector('[data-testid="message-titre"]').textContent;`);
+      const reference = /CERT-LVN-MODULE1-\d{4}/.exec(message)?.[0];
+      verifier(reference && message.startsWith('Fichier enregistré dans : '), `message : ${message}`);
+      const fichier = join(PROFIL, 'Documents', 'ZERPAL Lumivane Pro', `Certificat-ZERPAL-${reference}.pdf`);
+      verifier(existsSync(fichier), `fichier absent : ${fichier}`);
+      verifier(readFileSync(fichier).subarray(0, 5).toString() === '%PDF-', 'pas un PDF');
+      mkdirSync(CAPTURES, { recursive: true });
+      writeFileSync(join(CAPTURES, 'certificat.png'), Buffer.from(await s.capture(), 'base64'));
+    });
+  },
 };
 
 async function principal() {

@@ -6,8 +6,14 @@ import { EcranEquipe } from './equipe/EcranEquipe';
 import { EcranJournal } from './journal/EcranJournal';
 import { EcranParametres } from './parametres/EcranParametres';
 import { EcranModule } from '../module_screen/EcranModule';
+import { EcranFormation } from '../formation/EcranFormation';
+import { EcranAide } from '../aide/EcranAide';
+import { EcranAPropos } from '../aide/EcranAPropos';
 
 enregistrerEcran('parametres', EcranParametres);
 enregistrerEcran('journal', EcranJournal);
 enregistrerEcran('module', EcranModule);
 enregistrerEcran('equipe', EcranEquipe);
+enregistrerEcran('formation', EcranFormation);
+enregistrerEcran('aide', EcranAide);
+enregistrerEcran('apropos', EcranAPropos);
