@@ -8,8 +8,8 @@
 // No WebView2Loader.dll ships with the executable: the installed Evergreen runtime is found the way
 // Microsoft's loader finds it (the EdgeUpdate client-state key names its EBWebView folder) and its
 // EmbeddedBrowserWebView.dll creates the environment.
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0A00
+#ifndef UNICODE
+#define UNICODE
 #endif
 #include <windows.h>
 #include <objbase.h>

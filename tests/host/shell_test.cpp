@@ -137,6 +137,40 @@ TEST(ReponseSchema, FichiersEntetesEtPolitique) {
     }
 }
 
+// A web view that hands over whole addresses (WebView2): only the path under the window's own
+// origin reaches the file set, without its query or fragment.
+TEST(ReponseSchema, CheminSousOrigine) {
+    const std::string origine = "https://lumivane.localhost";
+    struct { const char* adresse; const char* chemin; } cas[] = {
+        {"https://lumivane.localhost/index.html", "/index.html"},
+        {"https://lumivane.localhost/", "/"},
+        {"https://lumivane.localhost/assets/app.js?v=3#haut", "/assets/app.js"},
+        {"https://lumivane.localhost/#/parametres", "/"},
+        {"https://lumivane.localhost", nullptr},                 // no "/": not a page of the window
+        {"https://lumivane.localhost.evil.example/x", nullptr},
+        {"http://lumivane.localhost/index.html", nullptr},        // not the secure origin
+        {"https://evil.example/?https://lumivane.localhost/", nullptr},
+    };
+    for (const auto& c : cas) {
+        const auto chemin = cheminSousOrigine(c.adresse, origine);
+        if (c.chemin) {
+            ASSERT_TRUE(chemin) << c.adresse;
+            EXPECT_EQ(*chemin, c.chemin) << c.adresse;
+        } else {
+            EXPECT_FALSE(chemin) << c.adresse;
+        }
+    }
+}
+
+TEST(ReponseSchema, BlocEntetesHttp) {
+    const ReponseSchema r = repondreFichier("/assets/app.js", "index.html", "default-src 'self'", petitJeu());
+    EXPECT_EQ(blocEntetes(r),
+              "Content-Type: application/javascript; charset=utf-8\r\n"
+              "Content-Security-Policy: default-src 'self'\r\n"
+              "Cache-Control: no-cache");
+    EXPECT_EQ(blocEntetes(repondreFichier("/absent", "index.html", "x", petitJeu())), "");
+}
+
 TEST(ReponseSchema, LaPolitiqueFermeLesAutresOriginesEtOuvreLaBoucleLocale) {
     const std::string p = politiqueSecuriteContenu();
     for (const char* directive : {"default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:;", "img-src 'self' data: blob:;",
