@@ -163,7 +163,11 @@ TEST(DossierCible, OrdreDesVariables) {
         env.poser("USERPROFILE", std::nullopt);
         env.poser("HOME", (racine / "maison").string());
         env.poser("LOCALAPPDATA", (racine / "local").string());
+#ifdef _WIN32
+        EXPECT_EQ(dossierCible(), racine / "local");  // HOME means nothing to Windows
+#else
         EXPECT_EQ(dossierCible(), racine / "maison" / "Documents");  // HOME stands for USERPROFILE
+#endif
     }
     {
         Environnement env;
@@ -179,7 +183,13 @@ TEST(DossierCible, OrdreDesVariables) {
         env.poser("LOCALAPPDATA", std::nullopt);
         fs::create_directories(racine / "tmp");
         env.poser("TMPDIR", (racine / "tmp").string());
+#ifdef _WIN32
+        // Windows' temporary folder comes from TMP, and is given with a final separator.
+        env.poser("TMP", (racine / "tmp").string());
+        EXPECT_TRUE(fs::equivalent(dossierCible(), racine / "tmp")) << dossierCible();
+#else
         EXPECT_EQ(dossierCible(), racine / "tmp");
+#endif
     }
     fs::remove_all(racine);
 }

@@ -273,6 +273,9 @@ TEST(ShellNeutre, CommandesDansLOrdreReponsesSurLeFilUi) {
 // The bridge script in a real JavaScript engine, when there is one: answers given out of order,
 // twice, or for an id never asked settle each promise once, with its own answer.
 TEST(PontScript, ChaqueReponseRegleSaPropreDemande) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no JavaScript engine beside the Windows test program (the Linux run covers the script)";
+#else
     if (std::system("timeout 10 node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node absent";
     const auto fichier = std::filesystem::temp_directory_path() / ("pont-" + std::to_string(::getpid()) + ".mjs");
     {
@@ -306,6 +309,7 @@ TEST(PontScript, ChaqueReponseRegleSaPropreDemande) {
               R"({"postes":[{"id":1,"commande":"a","args":{"x":1}},{"id":2,"commande":"b","args":{}},{"id":3,"commande":"c","args":{}}],)"
               R"("resultats":["a=pour a","b!refus de b","c=null"],"gele":"function"})"
               "\n");
+#endif
 }
 
 }  // namespace
