@@ -186,7 +186,7 @@ TEST(DossierCible, OrdreDesVariables) {
 #ifdef _WIN32
         // Windows' temporary folder comes from TMP, and is given with a final separator.
         env.poser("TMP", (racine / "tmp").string());
-        EXPECT_TRUE(fs::equivalent(dossierCible(), racine / "tmp")) << dossierCible();
+        EXPECT_EQ(dossierCible(), racine / "tmp" / "");
 #else
         EXPECT_EQ(dossierCible(), racine / "tmp");
 #endif
