@@ -45,6 +45,11 @@ constexpr const char* CANAL =
 constexpr const wchar_t* CLE_RUNTIME = L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 constexpr const wchar_t* CLASSE_FENETRE = L"ZerpalLumivaneFenetre";
 constexpr UINT MESSAGE_TRAVAIL = WM_APP + 1;
+// The window is shown once the page has loaded (it paints the stored theme from its first frame),
+// so a dark-theme user never sees a blank white window first; a page that takes too long or fails
+// still gets its window after this wait.
+constexpr UINT MINUTERIE_AFFICHAGE = 1;
+constexpr UINT DELAI_AFFICHAGE_MAX_MS = 1500;
 
 // Set by the Wine test: the message of a missing runtime goes to the standard error stream only.
 constexpr const char* VARIABLE_SANS_DIALOGUE = "LUMIVANE_SANS_DIALOGUE";
@@ -153,6 +158,8 @@ using RappelRessource =
     Rappel<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*>;
 using RappelNavigation =
     Rappel<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
+using RappelChargement =
+    Rappel<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>;
 using RappelNouvelleFenetre =
     Rappel<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>;
 
@@ -233,12 +240,14 @@ private:
     HRESULT environnementCree(HRESULT resultat, ICoreWebView2Environment* environnement);
     HRESULT controleurCree(HRESULT resultat, ICoreWebView2Controller* controleur);
     void echouer(std::string erreur);
+    void montrerFenetre();
     int pixels(int logiques) const { return MulDiv(logiques, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI); }
 
     std::mutex mutex_;
     std::deque<std::function<void()>> travaux_;
     HWND fenetre_ = nullptr;  // under mutex_ for dispatch; the UI thread owns the window
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    bool fenetreMontree_ = false;
     Com<ICoreWebView2Environment> environnement_;
     Com<ICoreWebView2Controller> controleur_;
     Com<ICoreWebView2> vue_;
@@ -258,6 +267,9 @@ LRESULT ShellWebView2::traiter(HWND fenetre, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case MESSAGE_TRAVAIL:
             executerTravaux();
+            return 0;
+        case WM_TIMER:
+            if (w == MINUTERIE_AFFICHAGE) montrerFenetre();
             return 0;
         case WM_SIZE:
             ajusterVue();
@@ -319,6 +331,19 @@ void ShellWebView2::ajusterVue() {
     RECT client;
     GetClientRect(fenetre, &client);
     controleur_->put_Bounds(client);
+}
+
+void ShellWebView2::montrerFenetre() {
+    HWND fenetre = nullptr;
+    {
+        std::lock_guard<std::mutex> verrou(mutex_);
+        fenetre = fenetre_;
+    }
+    if (fenetreMontree_ || !fenetre) return;
+    fenetreMontree_ = true;
+    KillTimer(fenetre, MINUTERIE_AFFICHAGE);
+    ShowWindow(fenetre, SW_SHOWNORMAL);
+    UpdateWindow(fenetre);
 }
 
 void ShellWebView2::echouer(std::string erreur) {
@@ -431,6 +456,14 @@ HRESULT ShellWebView2::controleurCree(HRESULT resultat, ICoreWebView2Controller*
                                       .get(),
                                   &jeton);
 
+    vue_->add_NavigationCompleted(RappelChargement::creer(IID_ICoreWebView2NavigationCompletedEventHandler,
+                                                          [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+                                                              montrerFenetre();
+                                                              return S_OK;
+                                                          })
+                                      .get(),
+                                  &jeton);
+
     ajusterVue();
     controleur_->put_IsVisible(TRUE);
     vue_->Navigate(versUtf16(adresseEntree()).c_str());
@@ -488,8 +521,7 @@ std::optional<std::string> ShellWebView2::executer_impl() {
         AdjustWindowRectExForDpi(&mis, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
         SetWindowPos(fenetre, nullptr, 0, 0, mis.right - mis.left, mis.bottom - mis.top, SWP_NOMOVE | SWP_NOZORDER);
     }
-    ShowWindow(fenetre, SW_SHOWNORMAL);
-    UpdateWindow(fenetre);
+    SetTimer(fenetre, MINUTERIE_AFFICHAGE, DELAI_AFFICHAGE_MAX_MS, nullptr);
 
     const std::wstring donnees = versUtf16(c.dossierDonnees);
     const HRESULT h = creer(TRUE, 0, donnees.c_str(), nullptr,
