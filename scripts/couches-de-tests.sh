@@ -1,6 +1,6 @@
 # Test layers of `./lumivane test`, in order: host (GoogleTest via CTest), host under
-# ASan+UBSan, host under TSan (concurrency suite), fuzzing, type check, Vitest, Playwright,
-# desktop window. Each layer adds to the two totals; the run stops at the first red layer
+# ASan+UBSan, host under TSan (concurrency suite), fuzzing, the Windows build under Wine, type
+# check, Vitest, Playwright, desktop window. Each layer adds to the two totals; the run stops at the first red layer
 # and always ends with one line "N passed, M failed".
 TOTAL_OK=0
 TOTAL_KO=0
@@ -40,6 +40,10 @@ compter_hote() { compter_ctest "$1"; }
 compter_hote_asan() { compter_ctest "$1"; }
 compter_hote_tsan() { compter_ctest "$1"; }
 compter_un() { echo "1 0"; }
+compter_wine() {   # scripts/couche-wine.sh prints "wine: N passed, M failed"
+  local l; l=$(grep -E '^wine: [0-9]+ passed, [0-9]+ failed' "$1" | tail -1)
+  [ -n "$l" ] && sed -E 's/wine: ([0-9]+) passed, ([0-9]+) failed/\1 \2/' <<<"$l" || echo "0 0"
+}
 compter_fuzz() { compter_un; }
 compter_types() { compter_un; }
 compter_vitest() {   # "      Tests  12 passed | 1 failed (13)"
@@ -66,6 +70,7 @@ lancer_toutes_les_couches() {
   couche hote-asan ctest --test-dir build-asan --output-on-failure -j2
   if [ -x tests/tsan.sh ]; then couche hote-tsan tests/tsan.sh; fi
   if [ -x tests/fuzz/lancer.sh ]; then couche fuzz tests/fuzz/lancer.sh; fi
+  couche wine scripts/couche-wine.sh
   couche types npx tsc --noEmit -p tsconfig.json
   couche vitest npx vitest run
   if compgen -G "e2e/*.spec.ts" >/dev/null; then couche playwright npx playwright test; fi

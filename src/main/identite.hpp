@@ -27,5 +27,8 @@ inline constexpr std::array<std::string_view, 3> PREFIXES_LIENS_AUTORISES = {PRE
 // changing it would leave every user's data behind.
 inline constexpr std::string_view SCHEMA_APPLICATION = "lumivane";
 inline constexpr std::string_view ORIGINE_APPLICATION = "lumivane://app";
+// The same for the Windows window: WebView2 serves no custom scheme as a secure origin, so its
+// pages live on an https address that only the window itself answers.
+inline constexpr std::string_view ORIGINE_WEBVIEW2 = "https://lumivane.localhost";
 
 }  // namespace lumivane::identite

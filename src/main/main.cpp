@@ -24,8 +24,12 @@ constexpr std::size_t PILE_DEMARRAGE = 8u * 1024u * 1024u;  // 8388608 bytes
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    const bool automatisation = false;  // no WebDriver drives the Windows window: no argument is read
+#else
     const bool automatisation = argc == 2 && std::strcmp(argv[1], "--automation") == 0;
+#endif
 
     // 1. The LAN server's shared state, stopped. It lives as long as the window.
     lumivane::lan::WifiRuntime wifi;

@@ -3,7 +3,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <bcrypt.h>
-#pragma comment(lib, "bcrypt")
 #else
 #include <cerrno>
 #include <cstring>

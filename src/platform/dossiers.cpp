@@ -3,7 +3,28 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
 namespace lumivane::plateforme {
+
+#ifdef _WIN32
+namespace {
+
+// The shell's own answer when the environment says nothing (a process started with an empty one).
+std::optional<std::filesystem::path> dossierConnu(REFKNOWNFOLDERID id) {
+    PWSTR chemin = nullptr;
+    std::optional<std::filesystem::path> p;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &chemin)) && chemin && *chemin) p = std::filesystem::path(chemin);
+    CoTaskMemFree(chemin);
+    return p;
+}
+
+}  // namespace
+#endif
 
 std::optional<std::filesystem::path> variableDossier(const char* nom) {
     const char* valeur = std::getenv(nom);
@@ -26,6 +47,15 @@ std::optional<std::filesystem::path> dossierDonneesLocales() {
     if (auto p = variableDossier("HOME")) return *p / ".local" / "share";
 #endif
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> dossierDonneesLocalesSysteme() {
+    if (auto p = dossierDonneesLocales()) return p;
+#ifdef _WIN32
+    return dossierConnu(FOLDERID_LocalAppData);
+#else
+    return std::nullopt;
+#endif
 }
 
 std::filesystem::path dossierTemporaire() {

@@ -14,6 +14,9 @@ std::optional<std::filesystem::path> variableDossier(const char* nom);
 std::optional<std::filesystem::path> dossierUtilisateur();
 // LOCALAPPDATA, else XDG_DATA_HOME or ~/.local/share on Linux.
 std::optional<std::filesystem::path> dossierDonneesLocales();
+// The same, and on Windows the shell's own LocalAppData folder when the variable is unset: the web
+// view's storage must not move to the temporary folder because a process got an empty environment.
+std::optional<std::filesystem::path> dossierDonneesLocalesSysteme();
 // The system's temporary folder.
 std::filesystem::path dossierTemporaire();
 

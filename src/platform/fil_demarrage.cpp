@@ -1,6 +1,7 @@
 #include "platform/fil_demarrage.hpp"
 
 #include <cstring>
+#include <limits>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,6 +30,9 @@ void* lancer(void* argument) {
 
 #ifdef _WIN32
 std::optional<std::string> executerSurFilAvecPile(std::size_t octetsPile, const std::function<void()>& travail) {
+    // _beginthreadex takes an unsigned size: a larger request would be cut down to another size
+    // and granted, instead of refused.
+    if (octetsPile > std::numeric_limits<unsigned>::max()) return std::string("_beginthreadex: taille de pile trop grande");
     // Without STACK_SIZE_PARAM_IS_A_RESERVATION the size would only be the first commit, and the
     // reserve would stay the executable's default.
     const auto poignee = _beginthreadex(nullptr, static_cast<unsigned>(octetsPile), lancer,

@@ -6,7 +6,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <mutex>
-#pragma comment(lib, "ws2_32")
 #else
 #include <arpa/inet.h>
 #include <cerrno>

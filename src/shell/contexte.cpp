@@ -28,7 +28,7 @@ ContexteShell construireContexte(const RegistreCommandes& commandes, bool automa
     if (!assets::trouverFichierEmbarque(c.fenetre.entree)) {
         throw std::runtime_error("le front embarqué ne contient pas " + c.fenetre.entree);
     }
-    const auto local = plateforme::dossierDonneesLocales();
+    const auto local = plateforme::dossierDonneesLocalesSysteme();
     const auto base = (local ? *local : plateforme::dossierTemporaire()) / std::string(identite::IDENTIFIANT_APPLICATION);
     c.dossierDonnees = (base / "webview").string();
     c.dossierCache = (base / "cache").string();

@@ -1,6 +1,7 @@
 #pragma once
 // The answer to one request of the window for a file of the embedded front end, before any
 // backend turns it into its own response object.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,5 +23,12 @@ struct ReponseSchema {
 // `entree`. Every file carries `politique` as its Content-Security-Policy header.
 ReponseSchema repondreFichier(std::string_view chemin, std::string_view entree, std::string_view politique,
                               const assets::SourceFichiers& fichiers = assets::trouverFichierEmbarque);
+
+// For a web view that hands over whole addresses: the path of `adresse` under `origine`
+// ("https://lumivane.localhost/assets/a.js?v=1#x" -> "/assets/a.js"), nothing for another origin.
+std::optional<std::string> cheminSousOrigine(std::string_view adresse, std::string_view origine);
+
+// The headers of a response as one HTTP header block ("Name: value" lines joined by CRLF).
+std::string blocEntetes(const ReponseSchema& reponse);
 
 }  // namespace lumivane::shell

@@ -20,17 +20,26 @@ using namespace lumivane::commandes;
 
 namespace {
 
+#ifdef _WIN32
+// The C runtime's own copy of the environment, the one std::getenv reads; "" removes the variable.
+void poserVariable(const char* nom, const char* valeur) { _putenv_s(nom, valeur); }
+void retirerVariable(const char* nom) { _putenv_s(nom, ""); }
+#else
+void poserVariable(const char* nom, const char* valeur) { setenv(nom, valeur, 1); }
+void retirerVariable(const char* nom) { unsetenv(nom); }
+#endif
+
 // Sets (or unsets, with nullopt) environment variables for one test and restores them after.
 class Environnement {
 public:
     void poser(const char* nom, std::optional<std::string> valeur) {
         const char* avant = std::getenv(nom);
         anciens_.push_back({nom, avant ? std::optional<std::string>(avant) : std::nullopt});
-        if (valeur) setenv(nom, valeur->c_str(), 1); else unsetenv(nom);
+        if (valeur) poserVariable(nom, valeur->c_str()); else retirerVariable(nom);
     }
     ~Environnement() {
         for (auto it = anciens_.rbegin(); it != anciens_.rend(); ++it) {
-            if (it->second) setenv(it->first, it->second->c_str(), 1); else unsetenv(it->first);
+            if (it->second) poserVariable(it->first, it->second->c_str()); else retirerVariable(it->first);
         }
     }
 private:
@@ -154,7 +163,11 @@ TEST(DossierCible, OrdreDesVariables) {
         env.poser("USERPROFILE", std::nullopt);
         env.poser("HOME", (racine / "maison").string());
         env.poser("LOCALAPPDATA", (racine / "local").string());
+#ifdef _WIN32
+        EXPECT_EQ(dossierCible(), racine / "local");  // HOME means nothing to Windows
+#else
         EXPECT_EQ(dossierCible(), racine / "maison" / "Documents");  // HOME stands for USERPROFILE
+#endif
     }
     {
         Environnement env;
@@ -170,7 +183,13 @@ TEST(DossierCible, OrdreDesVariables) {
         env.poser("LOCALAPPDATA", std::nullopt);
         fs::create_directories(racine / "tmp");
         env.poser("TMPDIR", (racine / "tmp").string());
+#ifdef _WIN32
+        // Windows' temporary folder comes from TMP, and is given with a final separator.
+        env.poser("TMP", (racine / "tmp").string());
+        EXPECT_EQ(dossierCible(), racine / "tmp" / "");
+#else
         EXPECT_EQ(dossierCible(), racine / "tmp");
+#endif
     }
     fs::remove_all(racine);
 }

@@ -8,6 +8,8 @@
 
 #ifdef __linux__
 #include <pthread.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 #include "platform/fil_demarrage.hpp"
@@ -28,14 +30,17 @@ TEST(FilDemarrage, LeTravailTourneSurUnFilAvecLaPileDemandee) {
             pthread_attr_getstacksize(&attributs, &pile);
             pthread_attr_destroy(&attributs);
         }
+#elif defined(_WIN32)
+        // The whole reserved range of this thread's stack.
+        ULONG_PTR bas = 0, haut = 0;
+        GetCurrentThreadStackLimits(&bas, &haut);
+        pile = static_cast<std::size_t>(haut - bas);
 #endif
     });
     EXPECT_EQ(erreur, std::nullopt);
     EXPECT_TRUE(fait);  // joined before the call returns
     EXPECT_NE(fil, std::this_thread::get_id());
-#ifdef __linux__
     EXPECT_GE(pile, huitMio);
-#endif
 }
 
 TEST(FilDemarrage, UnFilImpossibleEstSignaleSansTravail) {

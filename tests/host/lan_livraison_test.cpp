@@ -100,8 +100,15 @@ TEST(LanLivraison, DossierDeSecoursSansSortie) {
     std::ofstream(secours / "assets" / "Logo.PNG") << "png";
     std::ofstream(secours / "assets" / "x.webp") << "webp";
     std::ofstream(d.chemin() / "secret.txt") << "secret";
-    std::filesystem::create_symlink(d.chemin() / "secret.txt", secours / "assets" / "lien.js");
-    std::filesystem::create_directory_symlink(d.chemin(), secours / "fuite");
+    std::error_code ec;
+    std::filesystem::create_symlink(d.chemin() / "secret.txt", secours / "assets" / "lien.js", ec);
+    if (!ec) std::filesystem::create_directory_symlink(d.chemin(), secours / "fuite", ec);
+#ifdef _WIN32
+    // Windows lets only privileged accounts make links (and Wine none at all): then nobody can
+    // plant one in the folder either.
+    if (ec) GTEST_SKIP() << "liens symboliques indisponibles : " << ec.message();
+#endif
+    ASSERT_FALSE(ec) << ec.message();
     WifiRuntime rt(reglagesTest(d.chemin(), {}));
 
     struct Cas { const char* chemin; int statut; const char* corps; const char* type; } cas[] = {

@@ -137,6 +137,40 @@ TEST(ReponseSchema, FichiersEntetesEtPolitique) {
     }
 }
 
+// A web view that hands over whole addresses (WebView2): only the path under the window's own
+// origin reaches the file set, without its query or fragment.
+TEST(ReponseSchema, CheminSousOrigine) {
+    const std::string origine = "https://lumivane.localhost";
+    struct { const char* adresse; const char* chemin; } cas[] = {
+        {"https://lumivane.localhost/index.html", "/index.html"},
+        {"https://lumivane.localhost/", "/"},
+        {"https://lumivane.localhost/assets/app.js?v=3#haut", "/assets/app.js"},
+        {"https://lumivane.localhost/#/parametres", "/"},
+        {"https://lumivane.localhost", nullptr},                 // no "/": not a page of the window
+        {"https://lumivane.localhost.evil.example/x", nullptr},
+        {"http://lumivane.localhost/index.html", nullptr},        // not the secure origin
+        {"https://evil.example/?https://lumivane.localhost/", nullptr},
+    };
+    for (const auto& c : cas) {
+        const auto chemin = cheminSousOrigine(c.adresse, origine);
+        if (c.chemin) {
+            ASSERT_TRUE(chemin) << c.adresse;
+            EXPECT_EQ(*chemin, c.chemin) << c.adresse;
+        } else {
+            EXPECT_FALSE(chemin) << c.adresse;
+        }
+    }
+}
+
+TEST(ReponseSchema, BlocEntetesHttp) {
+    const ReponseSchema r = repondreFichier("/assets/app.js", "index.html", "default-src 'self'", petitJeu());
+    EXPECT_EQ(blocEntetes(r),
+              "Content-Type: application/javascript; charset=utf-8\r\n"
+              "Content-Security-Policy: default-src 'self'\r\n"
+              "Cache-Control: no-cache");
+    EXPECT_EQ(blocEntetes(repondreFichier("/absent", "index.html", "x", petitJeu())), "");
+}
+
 TEST(ReponseSchema, LaPolitiqueFermeLesAutresOriginesEtOuvreLaBoucleLocale) {
     const std::string p = politiqueSecuriteContenu();
     for (const char* directive : {"default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:;", "img-src 'self' data: blob:;",
@@ -239,6 +273,9 @@ TEST(ShellNeutre, CommandesDansLOrdreReponsesSurLeFilUi) {
 // The bridge script in a real JavaScript engine, when there is one: answers given out of order,
 // twice, or for an id never asked settle each promise once, with its own answer.
 TEST(PontScript, ChaqueReponseRegleSaPropreDemande) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no JavaScript engine beside the Windows test program (the Linux run covers the script)";
+#else
     if (std::system("timeout 10 node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node absent";
     const auto fichier = std::filesystem::temp_directory_path() / ("pont-" + std::to_string(::getpid()) + ".mjs");
     {
@@ -272,6 +309,7 @@ TEST(PontScript, ChaqueReponseRegleSaPropreDemande) {
               R"({"postes":[{"id":1,"commande":"a","args":{"x":1}},{"id":2,"commande":"b","args":{}},{"id":3,"commande":"c","args":{}}],)"
               R"("resultats":["a=pour a","b!refus de b","c=null"],"gele":"function"})"
               "\n");
+#endif
 }
 
 }  // namespace
