@@ -144,7 +144,7 @@ void ServeurAcces::servir(WifiRuntime& rt, const Socket& connexion, std::uint64_
     const auto finVidage = dans(kDelaiVidageMs);
     std::size_t ecartes = 0;
     for (int ms; ecartes < 2 * kLimiteCorps && (ms = resteMs(finVidage)) > 0;) {
-        plateforme::reglerDelais(connexion, std::min(rt.reglages.delaiSocketMs, ms));
+        plateforme::reglerDelais(connexion, std::min({rt.reglages.delaiSocketMs, 500, ms}));
         const long n = plateforme::lireMorceau(connexion, tampon, sizeof tampon);
         if (n <= 0) break;
         ecartes += static_cast<std::size_t>(n);

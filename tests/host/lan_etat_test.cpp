@@ -95,8 +95,9 @@ TEST(LanEtat, SessionsTermineesDepuisUnJourHorsDuFichier) {
                    session("future", kT0 + 5000, false)};
     Json attendues = Json::array();
     for (const char* j : {"revoquee-hier", "revoquee-ce-matin", "vivante", "future"}) attendues.push_back(j);
+    const Json fichier = objetFichierEtat(rt, kT0);
     Json ecrites = Json::array();
-    for (const Json& s : objetFichierEtat(rt, kT0)["sessions"]) ecrites.push_back(s["token"]);
+    for (const Json& s : fichier["sessions"]) ecrites.push_back(s["token"]);
     EXPECT_EQ(ecrites, attendues);
     EXPECT_EQ(rt.sessions.size(), 5u);  // memory keeps them all
 }
