@@ -15,7 +15,7 @@ import tempfile
 import threading
 import time
 
-HARNESS = sys.argv[1]
+HARNESS = os.path.abspath(sys.argv[1])
 FENETRE = float(os.environ.get("BANC_FENETRE", "30"))
 MESURE = float(os.environ.get("BANC_MESURE_S", "5"))
 
@@ -104,8 +104,11 @@ def phase_memoire(p, port):
 def rps(port, duree):
     n, fin = 0, time.time() + duree
     while time.time() < fin:
-        if requete(port, b"GET /api/wifi/info HTTP/1.1\r\n\r\n").startswith(b"HTTP/1.1 200"):
-            n += 1
+        try:
+            if requete(port, b"GET /api/wifi/info HTTP/1.1\r\n\r\n").startswith(b"HTTP/1.1 200"):
+                n += 1
+        except OSError:  # no answer in time counts as no answer
+            pass
     return n / duree
 
 
@@ -150,8 +153,11 @@ def phase_tentatives(port):
         fin = time.time() + FENETRE
         while time.time() < fin:
             envoyees += 1
-            if erreur(post(port, chemin, corps(envoyees))) == refus:
-                verifiees += 1
+            try:
+                if erreur(post(port, chemin, corps(envoyees))) == refus:
+                    verifiees += 1
+            except OSError:
+                pass
         resultats[nom] = (envoyees, verifiees)
 
     fils = [
@@ -176,7 +182,16 @@ with tempfile.TemporaryDirectory() as dossier:
     try:
         print("== Réseau hostile (lan-harness seul, boucle locale)")
         phase_memoire(p, port)
-        time.sleep(11)  # every connection of the phase above is gone (10-second deadline)
+        # Every connection of the phase above must be gone (10-second deadline, then the bodies
+        # that were read are parsed one by one under the lock) before the next phase measures.
+        attente = time.time()
+        while time.time() - attente < 120:
+            try:
+                if requete(port, b"GET /api/wifi/info HTTP/1.1\r\n\r\n", 1.0).startswith(b"HTTP/1.1 200"):
+                    break
+            except OSError:
+                pass
+        print(f"Serveur de nouveau disponible après {time.time() - attente:.0f} s")
         phase_lentes(port)
         phase_tentatives(port)
     finally:
