@@ -88,3 +88,6 @@ A=$(rps -H "Authorization: Bearer $JETON" "$BASE/api/wifi/snapshot"); B=$(rps "h
 ligne "GET /api/wifi/snapshot (5000 fiches)" "$(stat -c %s "$T/www/snapshot.json")" "$A" "$B"
 A=$(rps -s "$RACINE/bench/lan/mutation.lua" "$BASE"); B=$(rps "http://127.0.0.1:$PORT_NGINX/mutate.json")
 ligne "POST /api/wifi/mutate" "$(stat -c %s "$T/www/mutate.json")" "$A" "$B"
+
+# ---- a hostile network: memory, trickling connections, throttled attempts (own harness) ----
+python3 "$RACINE/bench/lan/hostile.py" "$HARNESS" 3>&-

@@ -72,7 +72,8 @@ ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args) {
     const auto snapshot = analyserJson(*texte, erreur);
     if (!snapshot) return ReponseCommande::echec("Snapshot JSON invalide : " + erreur);
     std::lock_guard<std::mutex> g(rt.verrou);
-    appliquerSnapshot(rt, *snapshot);
+    if (!appliquerSnapshot(rt, *snapshot))
+        return ReponseCommande::echec("Snapshot refusé : révision maximale atteinte sur l'appareil maître.");
     return ReponseCommande::texte(ecrireJson(Json{{"ok", true}, {"revision", rt.revision}}));
 }
 
@@ -81,7 +82,7 @@ ReponseCommande tirerMutationsWifi(WifiRuntime& rt, std::uint64_t maintenant) {
     Json tirage = Json::object();
     tirage["mutations"] = prendreFile(rt);
     // The queue is saved with the state: once handed over, it must not come back at the next start.
-    if (!tirage["mutations"].empty()) ecrireFichierEtat(rt);
+    if (!tirage["mutations"].empty()) ecrireFichierEtat(rt, maintenant);
     tirage["comptes_maj"] = rt.comptes_modifies ? Json(rt.comptes) : Json(nullptr);
     tirage["invitations_maj"] = rt.invitations_modifiees ? Json(rt.invitations) : Json(nullptr);
     rt.comptes_modifies = false;
@@ -91,12 +92,12 @@ ReponseCommande tirerMutationsWifi(WifiRuntime& rt, std::uint64_t maintenant) {
     return ReponseCommande::texte(ecrireJson(tirage));
 }
 
-ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args) {
+ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant) {
     const auto jeton = argumentTexte(args, "token");
     if (!jeton) return argumentInvalide("token", "texte attendu");
     std::lock_guard<std::mutex> g(rt.verrou);
     revoquerSessionsDuJeton(rt, *jeton);
-    ecrireFichierEtat(rt);
+    ecrireFichierEtat(rt, maintenant);
     return ReponseCommande::vide();
 }
 
@@ -115,7 +116,9 @@ void enregistrerCommandesWifi(RegistreCommandes& registre, WifiRuntime& rt) {
     registre.enregistrer("tirer_mutations_wifi", [&rt](const Json&) {
         return tirerMutationsWifi(rt, plateforme::maintenantMs());
     });
-    registre.enregistrer("revoquer_session_wifi", [&rt](const Json& a) { return revoquerSessionWifi(rt, a); });
+    registre.enregistrer("revoquer_session_wifi", [&rt](const Json& a) {
+        return revoquerSessionWifi(rt, a, plateforme::maintenantMs());
+    });
 }
 
 }  // namespace lumivane

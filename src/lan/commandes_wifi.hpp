@@ -25,7 +25,7 @@ ReponseCommande arreterServeurWifi(WifiRuntime& rt);
 ReponseCommande etatServeurWifi(WifiRuntime& rt, std::uint64_t maintenant);
 ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args);
 ReponseCommande tirerMutationsWifi(WifiRuntime& rt, std::uint64_t maintenant);
-ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args);
+ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant);
 
 // The status object; the caller holds the lock.
 Json objetStatut(const WifiRuntime& rt, std::uint64_t maintenant);

@@ -31,8 +31,22 @@ Json* premierAvecId(Json& liste, const std::string& id) {
     return nullptr;
 }
 
+constexpr std::uint64_t kVersionMax = UINT64_MAX;
+
+// A version or revision at the top of its range is never raised: wrapping to 0 would make every
+// device take the newest data for the oldest. The conflict form, with the stored record if any.
+Reponse refusVersionMaximale(const WifiRuntime& rt, const Json& courant, const char* message) {
+    return reponseJson(409, Json{{"ok", false},
+                                 {"conflit", true},
+                                 {"erreur", message},
+                                 {"current", courant},
+                                 {"revision", rt.revision}});
+}
+
+constexpr const char* kRevisionMaximale = "Révision maximale atteinte sur l'appareil maître : modification refusée.";
+
 Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, const std::string& opUuid, bool force,
-               const std::string& utilisateur, const std::string& maintenant) {
+               const std::string& utilisateur, const std::string& maintenant, std::uint64_t maintenantMs) {
     const Json* record = membre(corps, "record");
     if (record == nullptr || !record->is_object()) return reponseErreur(400, "Enregistrement manquant.");
     Json copie = *record;
@@ -59,9 +73,14 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
                                          {"current", *existant},
                                          {"revision", rt.revision}});
         }
-        nouvelleVersion = (baseVersion && *baseVersion > courante ? *baseVersion : courante) + 1;
+        const std::uint64_t depart = baseVersion && *baseVersion > courante ? *baseVersion : courante;
+        if (depart == kVersionMax)
+            return refusVersionMaximale(rt, *existant, "Version maximale atteinte : cette fiche ne peut plus être modifiée.");
+        if (rt.revision == kVersionMax) return refusVersionMaximale(rt, *existant, kRevisionMaximale);
+        nouvelleVersion = depart + 1;
         if (const Json* c = membre(*existant, "cree_le"); c != nullptr && c->is_string()) creeLe = c->get<std::string>();
     }
+    if (rt.revision == kVersionMax) return refusVersionMaximale(rt, nullptr, kRevisionMaximale);
     copie["version_enregistrement"] = nouvelleVersion;
     copie["op_uuid"] = opUuid;
     copie["cree_le"] = creeLe;
@@ -78,14 +97,15 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
     rt.mutations.push_back(
         Json{{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", copie}, {"utilisateur", utilisateur}});
     rt.revision += 1;
-    ecrireFichierEtat(rt);
+    ecrireFichierEtat(rt, maintenantMs);
     return reponseJson(200, Json{{"ok", true}, {"record", std::move(copie)}, {"revision", rt.revision}});
 }
 
 Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table, const std::string& opUuid,
-                    const std::string& utilisateur, const std::string& maintenant) {
+                    const std::string& utilisateur, const std::string& maintenant, std::uint64_t maintenantMs) {
     const std::string id = texteDe(corps, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
+    if (rt.revision == kVersionMax) return refusVersionMaximale(rt, nullptr, kRevisionMaximale);
     // A missing table is not created; a record that is not there is no error.
     if (auto it = rt.tables.find(table); it != rt.tables.end() && it->second.is_array())
         retirerEnregistrements(it->second, id);
@@ -95,7 +115,7 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
     rt.mutations.push_back(
         Json{{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
     rt.revision += 1;
-    ecrireFichierEtat(rt);
+    ecrireFichierEtat(rt, maintenantMs);
     return reponseJson(200, Json{{"ok", true}, {"revision", rt.revision}});
 }
 
@@ -143,8 +163,8 @@ Reponse repondreMutation(const Requete& req, WifiRuntime& rt, std::uint64_t main
         return reponseJson(200, Json{{"ok", true}, {"idempotent", true}, {"revision", rt.revision}});
 
     const std::string horodatage = horodatageIso(maintenant);
-    if (type == "upsert") return upsert(corps, rt, table, opUuid, force, utilisateur, horodatage);
-    if (type == "delete") return suppression(corps, rt, table, opUuid, utilisateur, horodatage);
+    if (type == "upsert") return upsert(corps, rt, table, opUuid, force, utilisateur, horodatage, maintenant);
+    if (type == "delete") return suppression(corps, rt, table, opUuid, utilisateur, horodatage, maintenant);
     return reponseErreur(400, "Type de mutation inconnu.");
 }
 
@@ -167,7 +187,8 @@ void poserFileSurTables(std::map<std::string, Json>& tables, const std::vector<J
     }
 }
 
-void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
+bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
+    if (rt.revision == kVersionMax) return false;
     auto prendreTexte = [&](std::string_view cle, std::string& champ) {
         if (const Json* v = membre(snapshot, cle); v != nullptr && v->is_string()) champ = v->get<std::string>();
     };
@@ -199,6 +220,7 @@ void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
     if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array())
         rt.tombstones = v->get<std::vector<Json>>();
     rt.revision += 1;
+    return true;
 }
 
 std::vector<Json> prendreFile(WifiRuntime& rt) {

@@ -16,8 +16,9 @@ Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t main
 Reponse repondreMutation(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant);
 
 // Takes over the keys of the owner's snapshot that hold the expected type, lays the queue over the
-// new tables, and raises the revision by one whatever was taken over.
-void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot);
+// new tables, and raises the revision by one whatever was taken over. A revision at the top of its
+// range cannot be raised: nothing is taken over and the answer is false.
+bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot);
 
 // Lays queued changes over tables, oldest first: an upsert replaces the record with the same id or
 // is appended, a delete removes every record with that id. Laying the same queue twice changes

@@ -31,18 +31,26 @@ std::optional<std::filesystem::path> cheminFichierEtat(const WifiRuntime& rt) {
            std::string(kNomFichierEtat);
 }
 
-Json objetFichierEtat(const WifiRuntime& rt) {
+Json objetFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant) {
+    Json sessions = Json::array();
+    for (const Json& s : rt.sessions) {
+        // A session lives at most a day from its creation, and its last activity is never before
+        // its creation: one idle for more than a day ended more than a day ago, or is about to.
+        const std::uint64_t derniere =
+            std::max(entierDe(s, "derniere_activite_ms", 0), entierDe(s, "cree_le_ms", 0));
+        if (derniere >= maintenant || maintenant - derniere <= kGardeSessionsTermineesMs) sessions.push_back(s);
+    }
     return Json{{"applied_op_uuids", rt.applied_op_uuids},
                 {"mutations", rt.mutations},
                 {"revision", rt.revision},
-                {"sessions", rt.sessions}};
+                {"sessions", std::move(sessions)}};
 }
 
-void ecrireFichierEtat(const WifiRuntime& rt) {
+void ecrireFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant) {
     const auto chemin = cheminFichierEtat(rt);
     if (!chemin) return;
     std::string erreur;
-    plateforme::remplacerFichierAtomiquement(*chemin, ecrireJson(objetFichierEtat(rt)), erreur);
+    plateforme::remplacerFichierAtomiquement(*chemin, ecrireJson(objetFichierEtat(rt, maintenant)), erreur);
 }
 
 void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {

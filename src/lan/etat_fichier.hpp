@@ -19,11 +19,13 @@ std::string nomDossierPaquet(std::string_view identifiant_paquet);
 // <local data folder>/ZERPAL/<folder name>/wifi_state.json, or nothing without a data folder.
 std::optional<std::filesystem::path> cheminFichierEtat(const WifiRuntime& rt);
 
-// {applied_op_uuids, mutations, revision, sessions}
-Json objetFichierEtat(const WifiRuntime& rt);
+// {applied_op_uuids, mutations, revision, sessions}. Sessions whose last activity (or creation) is
+// more than a day old have ended long ago and are left out: months of logins, or a flood of them,
+// cannot grow the file without bound. Memory keeps them while the process runs.
+Json objetFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant);
 
 // Replaces the file atomically. A failure is silent: the caller carries on as if it had succeeded.
-void ecrireFichierEtat(const WifiRuntime& rt);
+void ecrireFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant);
 
 // Restores what the file holds (start only): live sessions, applied identifiers, the larger
 // revision, and the queue, which is laid over the tables again. An unreadable file changes nothing.

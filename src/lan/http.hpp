@@ -14,6 +14,7 @@ struct Requete {
     std::string query;       // raw, after the first "?"
     std::string jeton;       // bearer token, possibly empty
     std::string corps;
+    std::string adresseClient;  // the peer's IPv4 address, dotted decimal; empty when unknown
 };
 
 struct Reponse {
@@ -52,6 +53,10 @@ public:
     // in the body, the body is what arrived.
     EtatLecture finDeFlux();
     EtatLecture etat() const { return etat_; }
+    // Once the header block is read: the body's length as declared (capped), and room for it.
+    bool dansCorps() const { return dansCorps_; }
+    std::size_t longueurCorps() const { return longueurCorps_; }
+    void reserverCorps() { requete_.corps.reserve(longueurCorps_); }
     Requete& requete() { return requete_; }
 
 private:

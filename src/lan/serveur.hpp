@@ -25,6 +25,8 @@ void arreterServeur(WifiRuntime& rt);
 
 // Connection threads alive now (tests watch the bound with it).
 std::size_t connexionsEnCours(WifiRuntime& rt);
+// Body bytes reserved by the connections reading a large body now.
+std::size_t octetsCorpsEnLecture(WifiRuntime& rt);
 
 // The requested port and the nine following, never 65535 or beyond.
 std::vector<std::uint16_t> portsCandidats(std::uint16_t portDemande);
@@ -32,8 +34,5 @@ std::vector<std::uint16_t> portsCandidats(std::uint16_t portDemande);
 bool adresseAcceptable(std::uint32_t adresse);
 // The first acceptable local address towards one of the targets ("a.b.c.d:port"), else "127.0.0.1".
 std::string decouvrirAdresseLocale(const std::vector<std::string>& cibles);
-
-// Reads one request, answers it, closes. Blocking; runs on a connection thread.
-void servirConnexion(plateforme::Socket connexion, WifiRuntime& rt);
 
 }  // namespace lumivane::lan

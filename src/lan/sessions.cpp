@@ -1,6 +1,7 @@
 #include "lan/sessions.hpp"
 
 #include "lan/etat_fichier.hpp"
+#include "lan/limitation.hpp"
 #include "lan/reponses.hpp"
 #include "lan/texte.hpp"
 #include "platform/aleatoire.hpp"
@@ -40,6 +41,11 @@ std::uint64_t inactivite(const Json& session, std::uint64_t maintenant) {
     return derniere > maintenant ? 0 : maintenant - derniere;
 }
 
+// The refusal of a throttled attempt: the status and body form of the refusal it stands for.
+Reponse refusLimite(int statut, std::uint64_t attenteMs) {
+    return reponseErreur(statut, messageTropDeTentatives(attenteMs));
+}
+
 }  // namespace
 
 Json formePublique(const Json& compte) {
@@ -69,7 +75,7 @@ bool revoquerSessionsDuJeton(WifiRuntime& rt, std::string_view jeton) {
     if (jeton.empty()) return false;
     for (Json& s : rt.sessions) {
         const std::string t = texteDe(s, "token");
-        if (!t.empty() && egalesTempsConstant(t, jeton) && s.is_object()) {
+        if (!t.empty() && egalesTempsConstant(t, jeton) && s.is_object() && !estVrai(s, "revoquee")) {
             s["revoquee"] = true;
             trouve = true;
         }
@@ -121,9 +127,15 @@ SessionVerifiee verifierSession(WifiRuntime& rt, std::string_view jeton, std::ui
     return r;
 }
 
-Reponse repondreSalt(const Requete& req, WifiRuntime& rt, std::uint64_t) {
+Reponse repondreSalt(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
+    // A throttled address learns nothing, not even whether an identifier exists.
+    if (const auto attente = rt.echecsIdentifiantInconnu.attenteRestante(req.adresseClient, maintenant))
+        return refusLimite(404, *attente);
     const std::size_t i = compteParIdentifiant(rt, identifiantNormalise(identifiantDeQuery(req.query)));
-    if (i == kAucun) return reponseErreur(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+    if (i == kAucun) {
+        rt.echecsIdentifiantInconnu.echec(req.adresseClient, maintenant);
+        return reponseErreur(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+    }
     const Json& compte = rt.comptes[i];
     if (!estVrai(compte, "actif")) return reponseErreur(403, "Ce compte a été révoqué par le Propriétaire.");
     return reponseJson(200, Json{{"ok", true},
@@ -134,11 +146,18 @@ Reponse repondreSalt(const Requete& req, WifiRuntime& rt, std::uint64_t) {
 
 Reponse repondreRejoindre(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
     const Json corps = objetDuCorps(req.corps);
+    // Codes are counted per client address; a successful join does not clear the count, or one
+    // valid code would let its holder try other codes without end.
+    if (const auto attente = rt.echecsCodeInvitation.attenteRestante(req.adresseClient, maintenant))
+        return refusLimite(404, *attente);
     const std::string code(rogner(texteDe(corps, "code")));
     Json* invitation = nullptr;
     for (Json& inv : rt.invitations)
         if (texteDe(inv, "code") == code) { invitation = &inv; break; }
-    if (invitation == nullptr) return reponseErreur(404, "Code d'invitation introuvable sur l'appareil maître.");
+    if (invitation == nullptr) {
+        rt.echecsCodeInvitation.echec(req.adresseClient, maintenant);
+        return reponseErreur(404, "Code d'invitation introuvable sur l'appareil maître.");
+    }
 
     const std::string statut = texteDe(*invitation, "statut");
     if (statut == "consommee") return reponseErreur(400, "Cette invitation a déjà été utilisée.");
@@ -175,19 +194,34 @@ Reponse repondreRejoindre(const Requete& req, WifiRuntime& rt, std::uint64_t mai
 
 Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
     const Json corps = objetDuCorps(req.corps);
-    const std::size_t i = compteParIdentifiant(rt, identifiantNormalise(texteDe(corps, "identifiant")));
-    if (i == kAucun) return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
+    const std::string identifiant = identifiantNormalise(texteDe(corps, "identifiant"));
+    const std::size_t i = compteParIdentifiant(rt, identifiant);
+    if (i == kAucun) {
+        // Guessing identifiers here is the same search as through the salt look-up.
+        if (const auto attente = rt.echecsIdentifiantInconnu.attenteRestante(req.adresseClient, maintenant))
+            return refusLimite(401, *attente);
+        rt.echecsIdentifiantInconnu.echec(req.adresseClient, maintenant);
+        return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
+    }
+    // Checked before any hash is compared: a throttled attempt learns nothing about the PIN.
+    if (const auto attente = rt.echecsConnexion.attenteRestante(identifiant, maintenant))
+        return refusLimite(401, *attente);
     Json& compte = rt.comptes[i];
     if (!estVrai(compte, "actif"))
         return reponseErreur(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
 
     // The PIN is always required, also for an account with a password.
     const std::string pin = texteDe(corps, "pin_hash_hex");
-    if (pin.empty() || !egalesTempsConstant(pin, texteDe(compte, "pin_hash_hex")))
+    if (pin.empty() || !egalesTempsConstant(pin, texteDe(compte, "pin_hash_hex"))) {
+        rt.echecsConnexion.echec(identifiant, maintenant);
         return reponseErreur(401, "Code PIN incorrect.");
+    }
     const std::string mdpCompte = texteDe(compte, "mot_de_passe_hash_hex");
-    if (!mdpCompte.empty() && !egalesTempsConstant(texteDe(corps, "mot_de_passe_hash_hex"), mdpCompte))
+    if (!mdpCompte.empty() && !egalesTempsConstant(texteDe(corps, "mot_de_passe_hash_hex"), mdpCompte)) {
+        rt.echecsConnexion.echec(identifiant, maintenant);
         return reponseErreur(401, "Mot de passe incorrect.");
+    }
+    rt.echecsConnexion.reussite(identifiant);
 
     const bool premierAcces = estVrai(compte, "premier_acces");
     const std::string nouveauSel = texteDe(corps, "nouveau_sel_hex");
@@ -235,7 +269,7 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
                                {"derniere_activite_ms", maintenant},
                                {"expire_le_ms", maintenant + kDureeSessionMs},
                                {"revoquee", false}});
-    ecrireFichierEtat(rt);
+    ecrireFichierEtat(rt, maintenant);
     return reponseJson(200, Json{{"ok", true},
                                  {"token", *jeton},
                                  {"compte", formePublique(compte)},
@@ -243,9 +277,10 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
                                  {"revision", rt.revision}});
 }
 
-Reponse repondreLogout(const Requete& req, WifiRuntime& rt, std::uint64_t) {
-    revoquerSessionsDuJeton(rt, req.jeton);
-    ecrireFichierEtat(rt);
+Reponse repondreLogout(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
+    // Only a session that this logout ends is worth a write: a flood of unknown or already ended
+    // tokens costs no disk.
+    if (revoquerSessionsDuJeton(rt, req.jeton)) ecrireFichierEtat(rt, maintenant);
     return reponseJson(200, Json{{"ok", true}});
 }
 

@@ -35,7 +35,7 @@ Json sessionsVivantes(const WifiRuntime& rt, std::uint64_t maintenant);
 Json formePublique(const Json& compte);
 
 // Marks every session whose non-empty token equals `jeton` (constant-time comparison).
-// Answers whether one matched.
+// Answers whether one that was not marked yet is marked now.
 bool revoquerSessionsDuJeton(WifiRuntime& rt, std::string_view jeton);
 
 // 32 bytes of the system's secure random source as 64 lower-case hexadecimal characters.

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "assets/fichiers_embarques.hpp"
+#include "lan/connexions.hpp"
 #include "lan/constantes.hpp"
 #include "lan/json_lecture.hpp"
+#include "lan/limitation.hpp"
 
 namespace lumivane::lan {
 
@@ -28,6 +30,8 @@ using SourceFichiers = assets::SourceFichiers;
 struct ReglagesServeur {
     int delaiSocketMs = kDelaiSocketMs;
     std::size_t connexionsSimultaneesMax = kConnexionsSimultaneesMax;
+    int delaiRequeteMs = kDelaiRequeteMs;
+    std::size_t budgetCorps = kBudgetCorps;
     // Root of the state file (LOCALAPPDATA, or its Linux mapping); nothing: no state file.
     std::optional<std::filesystem::path> dossierDonnees;
     // Files missing from the embedded set are looked up here (relative to the current folder).
@@ -75,6 +79,11 @@ public:
     std::uint16_t port = kPortParDefaut;
     bool comptes_modifies = false;
     bool invitations_modifiees = false;
+    // Repeated failures: logins per account identifier; invitation codes and unknown identifiers
+    // (salt look-ups and logins) per client address.
+    LimitationTentatives echecsConnexion;
+    LimitationTentatives echecsCodeInvitation;
+    LimitationTentatives echecsIdentifiantInconnu;
 
 private:
     friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)
@@ -84,6 +93,7 @@ private:
     std::mutex verrouConnexions_;       // guards connexionsActives_ only
     std::condition_variable connexionsTerminees_;
     std::size_t connexionsActives_ = 0;
+    RegistreConnexions registre_{reglages.connexionsSimultaneesMax, reglages.budgetCorps};
 };
 
 }  // namespace lumivane::lan

@@ -223,6 +223,22 @@ void fermerEcriture(const Socket& s) {
 #endif
 }
 
+void interrompre(DescripteurSocket d) {
+#ifdef _WIN32
+    ::shutdown(d, SD_BOTH);
+#else
+    ::shutdown(d, SHUT_RDWR);
+#endif
+}
+
+std::optional<std::uint32_t> adresseDistante(const Socket& s) {
+    sockaddr_in a;
+    socklen_t taille = sizeof a;
+    if (::getpeername(s.descripteur(), reinterpret_cast<sockaddr*>(&a), &taille) != 0) return std::nullopt;
+    if (a.sin_family != AF_INET) return std::nullopt;
+    return ntohl(a.sin_addr.s_addr);
+}
+
 Socket connecterTcp(const std::string& ipv4, std::uint16_t port, std::string& erreur) {
     in_addr ia;
     if (inet_pton(AF_INET, ipv4.c_str(), &ia) != 1) {

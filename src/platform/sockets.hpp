@@ -61,6 +61,11 @@ long lireMorceau(const Socket& s, char* tampon, std::size_t taille);
 bool ecrireTout(const Socket& s, std::string_view octets);
 // No more writes from this side (the peer reads end of stream).
 void fermerEcriture(const Socket& s);
+// Ends both directions of a connection from another thread: a read or write blocked on it returns
+// at once. The caller guarantees that the descriptor is still open (not closed and reused).
+void interrompre(DescripteurSocket d);
+// The IPv4 address of the peer (host byte order), when it can be read.
+std::optional<std::uint32_t> adresseDistante(const Socket& s);
 
 // Blocking TCP connection to `ipv4:port` (tests and benchmarks use 127.0.0.1 only).
 Socket connecterTcp(const std::string& ipv4, std::uint16_t port, std::string& erreur);

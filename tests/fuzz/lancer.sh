@@ -23,6 +23,9 @@ graine rejoindre '\x03{"code":"123456"}'
 graine login '\x04{"identifiant":"AWA","pin_hash_hex":"p","mot_de_passe_hash_hex":"m","nouveau_sel_hex":"s","nouveau_pin_hash_hex":"p","nouveau_mdp_hash_hex":"m","code_invite":"123456","device_label":"x"}'
 graine mutation '\x07{"type":"upsert","table":"clients","op_uuid":"o2","record":{"id":"r1"},"base_version":2}'
 graine suppression '\x07{"type":"delete","table":"clients","op_uuid":"o3","id":"r2"}'
+graine revision '\x09{"type":"upsert","table":"clients","op_uuid":"o4","record":{"id":"r4"}}'
+graine tentatives '\x0a\x00\x04\x08\x0c\x0c\x0c\x0c\x0c\x0c\x08\x09\xf9\x01\x05'
+graine registre '\x0b\x00\x00\x00\x00\x00\xc9\x06\x00\x03\x00\x01'
 graine snapshot '\x08{"tables":{"clients":[{"id":"z"}]},"comptes":[],"tombstones":[],"app_nom":"x"}'
 
 cd "$SORTIE"

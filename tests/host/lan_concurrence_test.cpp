@@ -114,7 +114,7 @@ TEST(LanCharge, ConnexionsInactivesNeBloquentPasLesAutres) {
     EXPECT_TRUE(attendreQue([&] { return connexionsEnCours(rt) == 0; }));
 }
 
-TEST(LanCharge, AuDelaDeLaBorneLaConnexionEstFermee) {
+TEST(LanCharge, AuDelaDeLaBorneLaPlusAncienneEnLectureCede) {
     DossierTemporaire dossier;
     ReglagesServeur reglages = reglagesTest(dossier.chemin());
     reglages.delaiSocketMs = 5000;
@@ -124,9 +124,17 @@ TEST(LanCharge, AuDelaDeLaBorneLaConnexionEstFermee) {
     const std::uint16_t port = [&] { std::lock_guard<std::mutex> g(rt.verrou); return rt.port; }();
     std::vector<plateforme::Socket> inactives;
     std::string erreur;
-    for (int i = 0; i < 3; ++i) inactives.push_back(plateforme::connecterTcp("127.0.0.1", port, erreur));
-    ASSERT_TRUE(attendreQue([&] { return connexionsEnCours(rt) == 3; }));
-    EXPECT_EQ(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n", true, 3000), "");
+    for (int i = 0; i < 3; ++i) {
+        inactives.push_back(plateforme::connecterTcp("127.0.0.1", port, erreur));
+        ASSERT_TRUE(attendreQue([&] { return connexionsEnCours(rt) == inactives.size(); }));
+    }
+    // The newcomer is served; the first idle one is closed without a reply to make room.
+    EXPECT_EQ(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n", true, 3000).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    char octet;
+    plateforme::reglerDelais(inactives[0], 3000);
+    EXPECT_EQ(plateforme::lireMorceau(inactives[0], &octet, 1), 0);
+    plateforme::reglerDelais(inactives[2], 100);
+    EXPECT_LT(plateforme::lireMorceau(inactives[2], &octet, 1), 0);  // still open, waiting
     inactives.clear();
     ASSERT_TRUE(attendreQue([&] { return connexionsEnCours(rt) == 0; }));
     EXPECT_EQ(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);

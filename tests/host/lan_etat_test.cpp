@@ -36,10 +36,10 @@ TEST(LanEtat, EcritureEtRelecture) {
         const std::string revoque = connecter(rt, "c-lea", "lea", kT0);
         rt.applied_op_uuids = {"x", "y"};
         rt.mutations = {Json{{"op_uuid", "q1"}, {"type", "upsert"}, {"table", "clients"}, {"record", {{"id", "r"}}}}};
-        revoquerSessionWifi(rt, Json{{"token", revoque}});
+        revoquerSessionWifi(rt, Json{{"token", revoque}}, kT0);
         const auto texte = plateforme::lireFichier(chemin);
         ASSERT_TRUE(texte);
-        EXPECT_EQ(*texte, ecrireJson(objetFichierEtat(rt)));
+        EXPECT_EQ(*texte, ecrireJson(objetFichierEtat(rt, kT0)));
         EXPECT_EQ(texte->find(R"({"applied_op_uuids":["x","y"],"mutations":[)"), 0u);
         EXPECT_FALSE(std::filesystem::exists(chemin.string() + ".tmp"));
     }
@@ -81,6 +81,45 @@ TEST(LanEtat, FichierIllisibleOuAbsent) {
     EXPECT_EQ(rien.sessions.size(), 1u);
 }
 
+TEST(LanEtat, SessionsTermineesDepuisUnJourHorsDuFichier) {
+    DossierTemporaire d;
+    WifiRuntime rt(reglagesTest(d.chemin()));
+    peuplerEquipe(rt);
+    constexpr std::uint64_t J = 86400000;
+    auto session = [](const char* jeton, std::uint64_t derniere, bool revoquee) {
+        return Json{{"token", jeton}, {"compte_id", "c-awa"}, {"cree_le_ms", derniere - 1000},
+                    {"derniere_activite_ms", derniere}, {"expire_le_ms", derniere - 1000 + J}, {"revoquee", revoquee}};
+    };
+    rt.sessions = {session("vieille", kT0 - J - 1, false), session("revoquee-hier", kT0 - J, true),
+                   session("revoquee-ce-matin", kT0 - 3600000, true), session("vivante", kT0 - 1000, false),
+                   session("future", kT0 + 5000, false)};
+    Json attendues = Json::array();
+    for (const char* j : {"revoquee-hier", "revoquee-ce-matin", "vivante", "future"}) attendues.push_back(j);
+    const Json fichier = objetFichierEtat(rt, kT0);
+    Json ecrites = Json::array();
+    for (const Json& s : fichier["sessions"]) ecrites.push_back(s["token"]);
+    EXPECT_EQ(ecrites, attendues);
+    EXPECT_EQ(rt.sessions.size(), 5u);  // memory keeps them all
+}
+
+TEST(LanEtat, LogoutSansSessionAFinirNEcritRien) {
+    DossierTemporaire d;
+    WifiRuntime rt(reglagesTest(d.chemin()));
+    peuplerEquipe(rt);
+    const auto chemin = *cheminFichierEtat(rt);
+    const std::string jeton = connecter(rt, "c-awa", "awa.k");
+    std::filesystem::remove(chemin);
+    for (const char* j : {"", "inconnu"}) {
+        EXPECT_EQ(repondre(requete("POST", "/api/wifi/logout", "", j), rt, kT0).corps(), R"({"ok":true})");
+        EXPECT_FALSE(std::filesystem::exists(chemin)) << j;
+    }
+    EXPECT_EQ(repondre(requete("POST", "/api/wifi/logout", "", jeton), rt, kT0).statut, 200);
+    ASSERT_TRUE(std::filesystem::exists(chemin));  // the session it ended is saved
+    std::filesystem::remove(chemin);
+    EXPECT_EQ(repondre(requete("POST", "/api/wifi/logout", "", jeton), rt, kT0).corps(), R"({"ok":true})");
+    EXPECT_FALSE(std::filesystem::exists(chemin));  // already ended
+}
+
 class LanCommandes : public ::testing::Test {
 protected:
     LanCommandes() : rt(reglagesTest(dossier.chemin())) { enregistrerCommandesWifi(registre, rt); }
@@ -120,6 +159,10 @@ TEST_F(LanCommandes, SnapshotInvalide) {
     EXPECT_EQ(appeler("maj_snapshot_wifi", {{"snapshotJson", std::string(300, '[') + std::string(300, ']')}})["erreur"],
               "Snapshot JSON invalide : imbrication de plus de 256 niveaux");
     EXPECT_EQ(appeler("maj_snapshot_wifi", {{"snapshotJson", "{}"}}), (Json{{"ok", true}, {"revision", 1}}));
+    rt.revision = UINT64_MAX;  // never wraps to 0
+    EXPECT_EQ(appeler("maj_snapshot_wifi", {{"snapshotJson", "{}"}})["erreur"],
+              "Snapshot refusé : révision maximale atteinte sur l'appareil maître.");
+    EXPECT_EQ(rt.revision, UINT64_MAX);
 }
 
 TEST_F(LanCommandes, TiragesSuccessifs) {

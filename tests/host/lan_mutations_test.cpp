@@ -226,5 +226,51 @@ TEST_F(LanMutations, ChangementsDuServeurProtegesJusquAuTirage) {
     EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jAwa), rt, kT0).statut, 200);
 }
 
+TEST_F(LanMutations, VersionsEtRevisionNeRepassentJamaisPar0) {
+    constexpr std::uint64_t kMax = UINT64_MAX;
+    rt.tables["clients"] = Json::array({{{"id", "haut"}, {"version_enregistrement", kMax}}, {{"id", "r3"}, {"version_enregistrement", 3}}});
+    const char* versionMax = "Version maximale atteinte : cette fiche ne peut plus être modifiée.";
+    struct Cas { const char* op; const char* id; std::optional<Json> base; bool force; int statut; const char* erreur; } cas[] = {
+        {"m1", "haut", std::nullopt, false, 409, versionMax},
+        {"m2", "haut", Json(kMax), true, 409, versionMax},
+        {"m3", "r3", Json(kMax), false, 409, versionMax},     // base_version + 1 would wrap
+        {"m4", "r3", Json(kMax - 1), false, 200, ""},         // the last version there is
+        {"m5", "neuf", Json(kMax), false, 200, ""},           // a new record starts at 1 whatever it says
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.op);
+        const Json avant = rt.tables["clients"];
+        const Reponse r = upsert(c.op, {{"id", c.id}}, c.base, c.force);
+        EXPECT_EQ(r.statut, c.statut);
+        if (c.statut == 409) {
+            const Json j = corpsJson(r);
+            EXPECT_EQ(j["conflit"], true);
+            EXPECT_EQ(j["erreur"], c.erreur);
+            EXPECT_EQ(j["current"], stocke(c.id));
+            EXPECT_EQ(rt.tables["clients"], avant);
+        }
+    }
+    EXPECT_EQ(stocke("r3")["version_enregistrement"], kMax);
+    EXPECT_EQ(stocke("neuf")["version_enregistrement"], 1);
+
+    // The revision at the top: every change is refused, the owner's snapshot too.
+    rt.revision = kMax;
+    const std::size_t file = rt.mutations.size();
+    const char* revisionMax = "Révision maximale atteinte sur l'appareil maître : modification refusée.";
+    const Reponse u = upsert("m6", {{"id", "neuf"}});
+    EXPECT_EQ(u.statut, 409);
+    EXPECT_EQ(corpsJson(u)["erreur"], revisionMax);
+    EXPECT_EQ(corpsJson(u)["current"], stocke("neuf"));
+    const Reponse n = upsert("m7", {{"id", "autre"}});
+    EXPECT_EQ(corpsJson(n), (Json{{"ok", false}, {"conflit", true}, {"erreur", revisionMax}, {"current", nullptr}, {"revision", kMax}}));
+    const Reponse d = muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "m8"}, {"id", "neuf"}});
+    EXPECT_EQ(d.statut, 409);
+    EXPECT_FALSE(stocke("neuf").is_null());
+    EXPECT_EQ(rt.mutations.size(), file);
+    EXPECT_FALSE(appliquerSnapshot(rt, Json{{"app_nom", "X"}}));
+    EXPECT_EQ(rt.app_nom, "ZERPAL");
+    EXPECT_EQ(rt.revision, kMax);
+}
+
 }  // namespace
 }  // namespace lumivane::lan
