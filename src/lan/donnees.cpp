@@ -144,7 +144,7 @@ Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t main
 }
 
 Reponse repondreMutation(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
-    const Json corps = objetDuCorps(req.corps);
+    const Json corps = corpsObjet(req);
     const SessionVerifiee s = verifierSession(rt, req.jeton, maintenant);
     if (!s.ok) return reponseErreur(401, s.message);
     const std::string role = texteDe(s.compte, "role", "lecteur");

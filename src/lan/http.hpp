@@ -2,9 +2,12 @@
 // HTTP/1.1 on bytes: the request reader (fed with what each read returned) and the response
 // writer. Nothing here touches a socket.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace lumivane::lan {
 
@@ -15,6 +18,8 @@ struct Requete {
     std::string jeton;       // bearer token, possibly empty
     std::string corps;
     std::string adresseClient;  // the peer's IPv4 address, dotted decimal; empty when unknown
+    // The body already parsed as a JSON object, when the dispatcher did it before taking the lock.
+    std::shared_ptr<const nlohmann::json> corpsAnalyse;
 };
 
 struct Reponse {

@@ -10,4 +10,8 @@ Reponse reponseErreur(int statut, std::string message) {
     return reponseJson(statut, Json{{"ok", false}, {"erreur", std::move(message)}});
 }
 
+Json corpsObjet(const Requete& req) {
+    return req.corpsAnalyse ? *req.corpsAnalyse : objetDuCorps(req.corps);
+}
+
 }  // namespace lumivane::lan

@@ -13,5 +13,8 @@ inline constexpr std::string_view kTypeJson = "application/json; charset=utf-8";
 Reponse reponseJson(int statut, const Json& valeur);
 // {"erreur": message, "ok": false}
 Reponse reponseErreur(int statut, std::string message);
+// The request body as a JSON object (anything else reads as an empty object): the one parsed
+// before the lock when there is one, else parsed now.
+Json corpsObjet(const Requete& req);
 
 }  // namespace lumivane::lan

@@ -1,5 +1,6 @@
 #include "lan/routes.hpp"
 
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -52,8 +53,24 @@ Reponse repondreInfo(const Requete&, WifiRuntime& rt, std::uint64_t) {
 
 Reponse repondre(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
     if (req.methode == "OPTIONS") return reponseTexte(204, "text/plain", "");
-    for (const Route& r : kRoutes)
-        if (r.methode == req.methode && r.chemin == req.chemin) return sousVerrou(r.point, req, rt, maintenant);
+    for (const Route& r : kRoutes) {
+        if (r.methode != req.methode || r.chemin != req.chemin) continue;
+        if (req.corps.empty() || req.corpsAnalyse) return sousVerrou(r.point, req, rt, maintenant);
+        // A body of megabytes takes a while to parse: it is parsed before the lock, so one large
+        // request never holds up every other client.
+        Requete analysee;
+        analysee.methode = req.methode;
+        analysee.chemin = req.chemin;
+        analysee.query = req.query;
+        analysee.jeton = req.jeton;
+        analysee.adresseClient = req.adresseClient;
+        try {
+            analysee.corpsAnalyse = std::make_shared<const Json>(objetDuCorps(req.corps));
+        } catch (const std::exception& e) {
+            return reponseErreur(500, std::string("Erreur interne du serveur Wi-Fi : ") + e.what());
+        }
+        return sousVerrou(r.point, analysee, rt, maintenant);
+    }
     if (req.methode == "GET" || req.methode == "HEAD") {
         try {
             return livrerFrontEnd(req, rt.reglages);

@@ -145,7 +145,7 @@ Reponse repondreSalt(const Requete& req, WifiRuntime& rt, std::uint64_t maintena
 }
 
 Reponse repondreRejoindre(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
-    const Json corps = objetDuCorps(req.corps);
+    const Json corps = corpsObjet(req);
     // Codes are counted per client address; a successful join does not clear the count, or one
     // valid code would let its holder try other codes without end.
     if (const auto attente = rt.echecsCodeInvitation.attenteRestante(req.adresseClient, maintenant))
@@ -193,7 +193,7 @@ Reponse repondreRejoindre(const Requete& req, WifiRuntime& rt, std::uint64_t mai
 }
 
 Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
-    const Json corps = objetDuCorps(req.corps);
+    const Json corps = corpsObjet(req);
     const std::string identifiant = identifiantNormalise(texteDe(corps, "identifiant"));
     const std::size_t i = compteParIdentifiant(rt, identifiant);
     if (i == kAucun) {
