@@ -208,6 +208,11 @@ export class ServicePartage extends Service<EtatPartage> {
     }
   }
 
+  /** After a change made on this device (settings, records): one pull and push at once while sharing is on. */
+  apresChangementLocal(): Promise<void> {
+    return this.apresChangementEquipe({ tirer: true });
+  }
+
   /**
    * Runs `cycle` every 2 seconds until `arreterTirage`. A cycle still running when the next is due
    * makes that one skip; a failing cycle is forgotten and the next one starts on time.
