@@ -71,6 +71,7 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
     else liste.push_back(copie);
 
     retirerTombstones(rt.tombstones, table, id);
+    rt.oublierSnapshotEcrit();
     rt.applied_op_uuids.push_back(opUuid);
     if (rt.applied_op_uuids.size() > kOperationsAppliqueesGardees)
         rt.applied_op_uuids.erase(rt.applied_op_uuids.begin(),
@@ -91,6 +92,7 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
         retirerEnregistrements(it->second, id);
     retirerTombstones(rt.tombstones, table, id);
     rt.tombstones.push_back(Json{{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
+    rt.oublierSnapshotEcrit();
     rt.applied_op_uuids.push_back(opUuid);
     rt.mutations.push_back(
         Json{{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
@@ -104,22 +106,32 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
 Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
     const SessionVerifiee s = verifierSession(rt, req.jeton, maintenant);
     if (!s.ok) return reponseErreur(401, s.message);
-    // Written piece by piece, keys in ascending order, so that thousands of records are not copied
-    // into a temporary object first; the text is the same as the whole object's.
-    std::string corps = "{\"compte\":" + ecrireJson(formePublique(s.compte)) +
-                        ",\"ok\":true,\"revision\":" + std::to_string(rt.revision) +
-                        ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
-    bool premier = true;
-    for (const auto& [nom, liste] : rt.tables) {
-        if (!premier) corps += ',';
-        premier = false;
-        corps += ecrireJson(Json(nom));
-        corps += ':';
-        corps += ecrireJson(liste);
+    // Only the account differs from one session to the next; the rest, thousands of records, is
+    // written once per revision. Keys in ascending order, so the text is the same as the whole
+    // object's.
+    if (rt.revisionSnapshotEcrit != rt.revision) {
+        rt.snapshotEcrit.clear();
+        rt.snapshotEcrit = ",\"ok\":true,\"revision\":" + std::to_string(rt.revision) +
+                           ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
+        bool premier = true;
+        for (const auto& [nom, liste] : rt.tables) {
+            if (!premier) rt.snapshotEcrit += ',';
+            premier = false;
+            rt.snapshotEcrit += ecrireJson(Json(nom));
+            rt.snapshotEcrit += ':';
+            rt.snapshotEcrit += ecrireJson(liste);
+        }
+        rt.snapshotEcrit += "},\"tombstones\":";
+        rt.snapshotEcrit += ecrireJson(Json(rt.tombstones));
+        rt.snapshotEcrit += '}';
+        rt.revisionSnapshotEcrit = rt.revision;
     }
-    corps += "},\"tombstones\":";
-    corps += ecrireJson(Json(rt.tombstones));
-    corps += '}';
+    const std::string compte = ecrireJson(formePublique(s.compte));
+    std::string corps;
+    corps.reserve(11 + compte.size() + rt.snapshotEcrit.size());
+    corps += "{\"compte\":";
+    corps += compte;
+    corps += rt.snapshotEcrit;
     return reponseTexte(200, kTypeJson, std::move(corps));
 }
 
@@ -198,6 +210,7 @@ void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
     }
     if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array())
         rt.tombstones = v->get<std::vector<Json>>();
+    rt.oublierSnapshotEcrit();
     rt.revision += 1;
 }
 

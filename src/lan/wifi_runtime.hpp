@@ -76,6 +76,13 @@ public:
     bool comptes_modifies = false;
     bool invitations_modifiees = false;
 
+    // The snapshot reply's text from "ok" to its end, the same for every session: written once for
+    // `revision` and served until the data changes. Whatever changes the structure, the tables or
+    // the tombstones calls `oublierSnapshotEcrit` (a new revision also makes it stale).
+    std::string snapshotEcrit;
+    std::optional<std::uint64_t> revisionSnapshotEcrit;
+    void oublierSnapshotEcrit() { revisionSnapshotEcrit.reset(); }
+
 private:
     friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)
 
