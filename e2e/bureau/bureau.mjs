@@ -257,8 +257,8 @@ export const SCENARIOS = {
       const url = (await badge()).slice('Actif · '.length);
       const port = /^http:\/\/[\d.]+:(\d+)$/.exec(url)?.[1];
       verifier(port, `adresse du badge : ${url}`);
-      const message = await s.executer(`return document.querySelector('[data-testid="message-equipe"]')?.textContent ?? '';`);
-      verifier(message === `Partage Wi-Fi local actif sur ${url}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`, `message : ${message}`);
+      const attendu = `Partage Wi-Fi local actif sur ${url}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
+      await s.attendreQue(`return document.querySelector('[data-testid="message-equipe"]')?.textContent === ${JSON.stringify(attendu)};`);
       verifier(await s.executer(`return document.querySelector('[data-testid="aucun-appareil"]')?.textContent.startsWith('Aucun collaborateur connecté') ?? false;`), 'liste des appareils');
       const info = await (await fetch(`http://127.0.0.1:${port}/api/wifi/info`, { signal: AbortSignal.timeout(5000) })).json();
       verifier(info.mode_principal === true && info.app_nom === 'ZERPAL Lumivane Pro', `info : ${JSON.stringify(info)}`);
@@ -273,9 +273,8 @@ export const SCENARIOS = {
       verifier(apres > avant, `révision figée à ${avant}`);
 
       await s.cliquer('[data-testid="bouton-partage-wifi"]');
-      await s.attendreQue(`return document.querySelector('[data-testid="badge-partage"]').textContent === 'Serveur Wi-Fi arrêté';`);
-      const arret = await s.executer(`return document.querySelector('[data-testid="message-equipe"]')?.textContent ?? '';`);
-      verifier(arret === 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.', `message d'arrêt : ${arret}`);
+      await s.attendreQue(`return document.querySelector('[data-testid="message-equipe"]')?.textContent === 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';`);
+      verifier(await badge() === 'Serveur Wi-Fi arrêté', `badge après l'arrêt : ${await badge()}`);
       let ferme = false;
       for (let i = 0; i < 40 && !ferme; i++) {
         ferme = await fetch(`http://127.0.0.1:${port}/api/wifi/info`, { signal: AbortSignal.timeout(2000) }).then(() => false, () => true);
