@@ -35,8 +35,15 @@ function ticksDuProgramme() {
     ajoute = false;
     for (const p of liste) if (!famille.has(p.pid) && famille.has(p.ppid)) { famille.add(p.pid); ajoute = true; }
   }
-  return liste.filter((p) => famille.has(p.pid)).reduce((t, p) => t + p.ticks, 0);
+  const parNom = {};
+  for (const p of liste.filter((q) => famille.has(q.pid))) {
+    const nom = p.cmd[0].split('/').pop();
+    parNom[nom] = (parNom[nom] ?? 0) + p.ticks;
+  }
+  return parNom;
 }
+
+const total = (parNom) => Object.values(parNom).reduce((a, b) => a + b, 0);
 
 async function revision(port) {
   const r = await fetch(`http://127.0.0.1:${port}/api/wifi/info`, { signal: AbortSignal.timeout(5000) });
@@ -81,9 +88,10 @@ try {
   await attendre(DUREE_S * 1000);
   const [t1, r1, d1] = [ticksDuProgramme(), await revision(port), Date.now()];
   const secondes = (d1 - d0) / 1000;
-  const pourcent = ((t1 - t0) / TICKS_PAR_S / secondes) * 100;
+  const pourcent = ((total(t1) - total(t0)) / TICKS_PAR_S / secondes) * 100;
+  const detail = Object.keys(t1).map((n) => `${n} ${(((t1[n] - (t0[n] ?? 0)) / TICKS_PAR_S / secondes) * 100).toFixed(1)} %`).join(', ');
   console.log(`partage actif, ${FICHES} fiches, rien ne se passe : processeur ${pourcent.toFixed(1)} % d'un cœur sur ${secondes.toFixed(0)} s ` +
-    `(objectif ≤ 5 %) ; snapshots poussés : ${r1 - r0}`);
+    `(objectif ≤ 5 %) [${detail}] ; snapshots poussés : ${r1 - r0}`);
   await s.cliquer('[data-testid="bouton-partage-wifi"]');
 } finally {
   await s?.fermer().catch(() => {});

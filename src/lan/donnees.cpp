@@ -106,13 +106,12 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
 Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
     const SessionVerifiee s = verifierSession(rt, req.jeton, maintenant);
     if (!s.ok) return reponseErreur(401, s.message);
-    // Only the account differs from one session to the next; the rest, thousands of records, is
-    // written once per revision. Keys in ascending order, so the text is the same as the whole
-    // object's.
-    if (rt.revisionSnapshotEcrit != rt.revision) {
+    // Only the account and the revision differ from one request to the next; the rest, thousands of
+    // records, is written once until the data changes. Keys in ascending order, so the text is the
+    // same as the whole object's.
+    if (!rt.snapshotEcritValide) {
         rt.snapshotEcrit.clear();
-        rt.snapshotEcrit = ",\"ok\":true,\"revision\":" + std::to_string(rt.revision) +
-                           ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
+        rt.snapshotEcrit = ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
         bool premier = true;
         for (const auto& [nom, liste] : rt.tables) {
             if (!premier) rt.snapshotEcrit += ',';
@@ -124,13 +123,15 @@ Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t main
         rt.snapshotEcrit += "},\"tombstones\":";
         rt.snapshotEcrit += ecrireJson(Json(rt.tombstones));
         rt.snapshotEcrit += '}';
-        rt.revisionSnapshotEcrit = rt.revision;
+        rt.snapshotEcritValide = true;
     }
     const std::string compte = ecrireJson(formePublique(s.compte));
+    const std::string revision = ",\"ok\":true,\"revision\":" + std::to_string(rt.revision);
     std::string corps;
-    corps.reserve(11 + compte.size() + rt.snapshotEcrit.size());
+    corps.reserve(11 + compte.size() + revision.size() + rt.snapshotEcrit.size());
     corps += "{\"compte\":";
     corps += compte;
+    corps += revision;
     corps += rt.snapshotEcrit;
     return reponseTexte(200, kTypeJson, std::move(corps));
 }
@@ -186,7 +187,10 @@ void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
     prendreTexte("app_nom", rt.app_nom);
     prendreTexte("app_version", rt.app_version);
     prendreTexte("identifiant_paquet", rt.identifiant_paquet);
-    if (const Json* v = membre(snapshot, "structure"); v != nullptr && v->is_object()) rt.structure = *v;
+    if (const Json* v = membre(snapshot, "structure"); v != nullptr && v->is_object()) {
+        rt.structure = *v;
+        rt.oublierSnapshotEcrit();
+    }
 
     // While the server's own account changes are unpulled, the owner's copy is older than ours.
     if (const Json* v = membre(snapshot, "comptes"); v != nullptr && v->is_array() && !rt.comptes_modifies) {
@@ -207,11 +211,40 @@ void appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
         for (const auto& [nom, liste] : v->items()) nouvelles.emplace(nom, liste);
         poserFileSurTables(nouvelles, rt.mutations);
         rt.tables = std::move(nouvelles);
+        rt.oublierSnapshotEcrit();
     }
-    if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array())
+    if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array()) {
         rt.tombstones = v->get<std::vector<Json>>();
-    rt.oublierSnapshotEcrit();
+        rt.oublierSnapshotEcrit();
+    }
     rt.revision += 1;
+}
+
+void retenirSnapshot(WifiRuntime& rt, std::string texte, const Json& snapshot) {
+    const Json* comptes = membre(snapshot, "comptes");
+    const Json* invitations = membre(snapshot, "invitations");
+    // Queued changes laid over the tables would be gone from them once pulled: only a snapshot
+    // taken with an empty queue can be taken again as it stands.
+    if (!rt.mutations.empty()) {
+        rt.dernierSnapshot.reset();
+        return;
+    }
+    rt.dernierSnapshot = WifiRuntime::SnapshotRecu{std::move(texte), comptes != nullptr ? *comptes : Json(),
+                                                    invitations != nullptr ? *invitations : Json(), rt.revision};
+}
+
+bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte) {
+    const auto& d = rt.dernierSnapshot;
+    // Every change a team device makes raises the revision; the pull empties only the queue.
+    if (!d || d->revisionApres != rt.revision || !rt.mutations.empty() || d->texte != texte) return false;
+    // The settings, tables and tombstones are still those the text gave; the accounts and
+    // invitations may have been changed by the server since, and are taken over again as usual.
+    Json partiel = Json::object();
+    if (!d->comptes.is_null()) partiel["comptes"] = d->comptes;
+    if (!d->invitations.is_null()) partiel["invitations"] = d->invitations;
+    appliquerSnapshot(rt, partiel);
+    rt.dernierSnapshot->revisionApres = rt.revision;
+    return true;
 }
 
 std::vector<Json> prendreFile(WifiRuntime& rt) {

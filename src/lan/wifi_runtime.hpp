@@ -76,12 +76,23 @@ public:
     bool comptes_modifies = false;
     bool invitations_modifiees = false;
 
-    // The snapshot reply's text from "ok" to its end, the same for every session: written once for
-    // `revision` and served until the data changes. Whatever changes the structure, the tables or
-    // the tombstones calls `oublierSnapshotEcrit` (a new revision also makes it stale).
+    // The snapshot reply's text from "structure" to its end, the same for every session and every
+    // revision: written once and served until the data changes. Whatever changes the structure,
+    // the tables or the tombstones calls `oublierSnapshotEcrit`.
     std::string snapshotEcrit;
-    std::optional<std::uint64_t> revisionSnapshotEcrit;
-    void oublierSnapshotEcrit() { revisionSnapshotEcrit.reset(); }
+    bool snapshotEcritValide = false;
+    void oublierSnapshotEcrit() { snapshotEcritValide = false; }
+
+    // The owner's last snapshot as received, with its accounts and invitations and the revision it
+    // left. The owner pushes the same text every 2 seconds while nobody works: taken over again
+    // without reading it again as long as no team device changed anything since.
+    struct SnapshotRecu {
+        std::string texte;
+        Json comptes;
+        Json invitations;
+        std::uint64_t revisionApres = 0;
+    };
+    std::optional<SnapshotRecu> dernierSnapshot;
 
 private:
     friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)

@@ -180,9 +180,9 @@ TEST_F(LanMutations, SnapshotLuParUnAppareil) {
     EXPECT_EQ(r.typeContenu, "application/json; charset=utf-8");
 }
 
-// The shared part of the reply is written once per revision: a stale copy would hide a change from
+// The shared part of the reply is written once until the data changes: a stale copy would hide a change from
 // every device, and a copy shared too widely would show one device another's account.
-TEST_F(LanMutations, SnapshotEcritUneFoisParRevision) {
+TEST_F(LanMutations, SnapshotEcritUneFoisJusquAuChangement) {
     auto lire = [&](const std::string& jeton) { return std::string(repondre(requete("GET", "/api/wifi/snapshot", "", jeton), rt, kT0).corps()); };
     auto entier = [&](const Json& compte) {
         return ecrireJson(Json{{"ok", true}, {"revision", rt.revision}, {"structure", rt.structure}, {"compte", formePublique(compte)},
@@ -190,7 +190,9 @@ TEST_F(LanMutations, SnapshotEcritUneFoisParRevision) {
     };
     appliquerSnapshot(rt, Json{{"tables", {{"clients", Json::array({{{"id", "r1"}, {"v", "proprio"}}})}}}});
     EXPECT_EQ(lire(jLea), entier(rt.comptes[1]));
-    EXPECT_EQ(lire(jGil), entier(rt.comptes[2]));  // the same revision, another account
+    EXPECT_EQ(lire(jGil), entier(rt.comptes[2]));  // the same data, another account
+    rt.revision += 5;  // a revision alone changes only its own number
+    EXPECT_EQ(lire(jLea), entier(rt.comptes[1]));
     ASSERT_EQ(upsert("u1", {{"id", "r1"}, {"v", "serveur"}}).statut, 200);
     EXPECT_EQ(lire(jLea), entier(rt.comptes[1]));
     ASSERT_EQ(muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r1"}}).statut, 200);
