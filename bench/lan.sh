@@ -53,6 +53,9 @@ PID_TIRAGE=$!
 
 # ---- nginx with files of the same sizes ----
 mkdir -p "$T/www" "$T/nginx"
+# nginx's workers run as an unprivileged user: a folder of mktemp (0700) would make every answer a
+# small 403 page, and the comparison would be against error pages instead of the same bytes.
+chmod 755 "$T" "$T/www"
 curl -s "$BASE/api/wifi/info" > "$T/www/info.json"
 curl -s -H "Authorization: Bearer $JETON" "$BASE/api/wifi/snapshot" > "$T/www/snapshot.json"
 curl -s -X POST -H "Authorization: Bearer $JETON" "$BASE/api/wifi/mutate" \
@@ -75,6 +78,10 @@ CONF
 "$NGINX" -c "$T/nginx/nginx.conf" -p "$T/nginx" 3>&- &
 PID_NGINX=$!
 for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$PORT_NGINX/info.json" && break; sleep 0.1; done
+for f in info snapshot mutate; do
+  OBTENU=$(curl -s -o /dev/null -w '%{http_code} %{size_download}' "http://127.0.0.1:$PORT_NGINX/$f.json")
+  [ "$OBTENU" = "200 $(stat -c %s "$T/www/$f.json")" ] || { echo "nginx ne sert pas $f.json tel quel : $OBTENU"; exit 1; }
+done
 
 rps() { wrk 3>&- -t2 -c"$CONNEXIONS" -d"$DUREE" "$@" 2>&1 | awk '/Requests\/sec/ {print $2}'; }
 ligne() {  # name, size, ours, nginx's

@@ -245,6 +245,45 @@ export const SCENARIOS = {
     });
   },
 
+  async 'le partage Wi-Fi démarre depuis l\'écran Équipe, répond sur la boucle locale, puis s\'arrête'(pilote) {
+    await avecSession(pilote, async (s) => {
+      await ouvrirSurAccueil(s);
+      await s.cliquer('[data-testid="nav-equipe"]');
+      await s.attendreQue(`return !!document.querySelector('[data-testid="carte-partage"]');`);
+      const badge = () => s.executer(`return document.querySelector('[data-testid="badge-partage"]').textContent;`);
+      verifier(await badge() === 'Serveur Wi-Fi arrêté', `badge avant : ${await badge()}`);
+      await s.cliquer('[data-testid="bouton-partage-wifi"]');
+      await s.attendreQue(`return document.querySelector('[data-testid="badge-partage"]').textContent.startsWith('Actif · ');`, 20000);
+      const url = (await badge()).slice('Actif · '.length);
+      const port = /^http:\/\/[\d.]+:(\d+)$/.exec(url)?.[1];
+      verifier(port, `adresse du badge : ${url}`);
+      const attendu = `Partage Wi-Fi local actif sur ${url}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`;
+      await s.attendreQue(`return document.querySelector('[data-testid="message-equipe"]')?.textContent === ${JSON.stringify(attendu)};`);
+      verifier(await s.executer(`return document.querySelector('[data-testid="aucun-appareil"]')?.textContent.startsWith('Aucun collaborateur connecté') ?? false;`), 'liste des appareils');
+      const info = await (await fetch(`http://127.0.0.1:${port}/api/wifi/info`, { signal: AbortSignal.timeout(5000) })).json();
+      verifier(info.mode_principal === true && info.app_nom === 'ZERPAL Lumivane Pro', `info : ${JSON.stringify(info)}`);
+      // The pull cycle pushes a snapshot every 2 seconds: the revision moves on by itself.
+      const revision = async () => (await (await fetch(`http://127.0.0.1:${port}/api/wifi/info`, { signal: AbortSignal.timeout(5000) })).json()).revision;
+      const avant = await revision();
+      let apres = avant;
+      for (let i = 0; i < 40 && apres === avant; i++) {
+        await new Promise((r) => setTimeout(r, 250));
+        apres = await revision();
+      }
+      verifier(apres > avant, `révision figée à ${avant}`);
+
+      await s.cliquer('[data-testid="bouton-partage-wifi"]');
+      await s.attendreQue(`return document.querySelector('[data-testid="message-equipe"]')?.textContent === 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';`);
+      verifier(await badge() === 'Serveur Wi-Fi arrêté', `badge après l'arrêt : ${await badge()}`);
+      let ferme = false;
+      for (let i = 0; i < 40 && !ferme; i++) {
+        ferme = await fetch(`http://127.0.0.1:${port}/api/wifi/info`, { signal: AbortSignal.timeout(2000) }).then(() => false, () => true);
+        if (!ferme) await new Promise((r) => setTimeout(r, 250));
+      }
+      verifier(ferme, 'le port répond encore après l\'arrêt');
+    });
+  },
+
   async 'l\'écran Équipe s\'ouvre et montre le QR Code d\'une invitation'(pilote) {
     await avecSession(pilote, async (s) => {
       await ouvrirSurAccueil(s);

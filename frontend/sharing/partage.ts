@@ -1,13 +1,13 @@
 // Owner-side sharing: the LAN server's state as the desktop host reports it, the invitation list
-// held in memory, and the timer of the pull cycle while sharing is on. The cycle itself (pull,
-// apply, push) is handed in by its caller; this service only guarantees its rhythm: every
-// 2 seconds, never two at once.
+// held in memory, switching the server on and off, revoking a device, and the pull cycle while
+// sharing is on: every 2 seconds, never two at once (pull, apply, push a snapshot).
 
-import { etatServeurInitial, type AdaptateurHote, type EtatServeurWifi } from '../host';
+import { etatServeurInitial, texteErreur, type AdaptateurHote, type EtatServeurWifi, type SessionWifi } from '../host';
 import { reconstruireLienInvitation } from '../security/equipe';
-import type { Invitation } from '../security/invitation';
+import { lireInvitations, type Invitation } from '../security/invitation';
 import type { Horloge } from '../shell/services/horloge';
 import { Service } from '../shell/services/service';
+import { tirerEtAppliquer, type MagasinTirage, type SuitesTirage } from './tirage';
 
 export const PERIODE_TIRAGE_MS = 2_000;
 export const PORT_PARTAGE = 47820;
@@ -32,13 +32,52 @@ export interface AdaptateursPartage {
   horloge: Horloge;
 }
 
+/** What the owner's operations need besides the host: the database and the shell around them. */
+export interface AdaptateursProprietaire {
+  /** The snapshot text of the database as it is now (`construireSnapshot`, possibly reused). */
+  snapshot: (invitationsEnMemoire: readonly Invitation[]) => Promise<string>;
+  journal: (utilisateur: string, action: string, cible: string, details: string) => Promise<void>;
+  magasin: MagasinTirage;
+  suites: Omit<SuitesTirage, 'etatServeur' | 'invitationsRemplacees'>;
+}
+
+export interface ResultatPartage {
+  ok: boolean;
+  message: string;
+}
+
+export const MESSAGES_PARTAGE = {
+  navigateur:
+    "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.",
+  arrete: 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.',
+  actif: (url: string): string =>
+    `Partage Wi-Fi local actif sur ${url}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`,
+  echec: (erreur: string): string => `Impossible de basculer le serveur Wi-Fi local : ${erreur}`,
+  revoque: (s: Pick<SessionWifi, 'identifiant' | 'device_label'>): string =>
+    `Appareil « ${s.identifiant} (${s.device_label}) » déconnecté et révoqué immédiatement.`,
+};
+
 export class ServicePartage extends Service<EtatPartage> {
   private arreterMinuterie: (() => void) | null = null;
   private cycleEnCours = false;
   private synchronisation: SynchronisationEquipe | null = null;
+  private proprietaire: AdaptateursProprietaire | null = null;
 
   constructor(private readonly adaptateurs: AdaptateursPartage) {
     super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null });
+  }
+
+  /**
+   * Plugs in the owner's operations. From then on a team change pushes and pulls through them,
+   * and a status saying the server runs starts the pull timer.
+   */
+  brancherProprietaire(adaptateurs: AdaptateursProprietaire): void {
+    this.proprietaire = adaptateurs;
+    this.definirSynchronisation(async ({ tirer }) => {
+      if (tirer) await this.tirerMutations();
+      else await this.publierSnapshot();
+    });
+    this.suivreServeur();
   }
 
   /** Asks the host, so that a server left running shows as running; any failure means sharing is off. */
@@ -57,6 +96,83 @@ export class ServicePartage extends Service<EtatPartage> {
 
   definirServeur(serveur: EtatServeurWifi): void {
     this.publier({ ...this.get(), serveur });
+    this.suivreServeur();
+  }
+
+  /** The pull timer runs exactly while the server runs, a desktop host answers and the owner's side is plugged in. */
+  private suivreServeur(): void {
+    const doitTirer = this.get().serveur.actif && this.proprietaire !== null && this.adaptateurs.hote.disponible();
+    if (doitTirer && !this.arreterMinuterie) this.demarrerTirage(() => this.cycle());
+    else if (!doitTirer && this.arreterMinuterie) this.arreterTirage();
+  }
+
+  private exiger(): AdaptateursProprietaire {
+    if (!this.proprietaire) throw new Error('Partage non branché');
+    return this.proprietaire;
+  }
+
+  /** `publierSnapshot`: the database as it is now, sent to the server. */
+  async publierSnapshot(): Promise<void> {
+    const p = this.exiger();
+    await this.adaptateurs.hote.invoquer('maj_snapshot_wifi', { snapshotJson: await p.snapshot(this.get().invitations) });
+  }
+
+  /** One pull cycle now, unless one is running (`tirerMutations`). */
+  tirerMutations(): Promise<void> {
+    return this.lancer(() => this.cycle());
+  }
+
+  private async cycle(): Promise<void> {
+    const p = this.exiger();
+    await tirerEtAppliquer(this.adaptateurs.hote, p.magasin, {
+      ...p.suites,
+      etatServeur: (sessions, revision) => this.publier({ ...this.get(), serveur: { ...this.get().serveur, sessions, revision } }),
+      invitationsRemplacees: (liste) => this.remplacerInvitations(lireInvitations(liste)),
+    });
+    // Pushed whether or not anything changed: the server never keeps an outdated view for long.
+    await this.publierSnapshot();
+  }
+
+  /** `basculerPartage`: starts the server when it is off, stops it when it is on. */
+  async basculerPartage(utilisateur: string): Promise<ResultatPartage> {
+    const hote = this.adaptateurs.hote;
+    if (!hote.disponible()) return { ok: false, message: MESSAGES_PARTAGE.navigateur };
+    const p = this.exiger();
+    try {
+      if (this.get().serveur.actif) {
+        await hote.invoquer('arreter_serveur_wifi', {});
+        this.definirServeur(etatServeurInitial());
+        await p.journal(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
+        return { ok: true, message: MESSAGES_PARTAGE.arrete };
+      }
+      const snapshotJson = await p.snapshot(this.get().invitations);
+      const serveur = await hote.invoquer('demarrer_serveur_wifi', { port: PORT_PARTAGE, snapshotJson });
+      this.definirServeur(serveur);
+      if (serveur.url_base) this.reconstruireInvitationAffichee(serveur.url_base);
+      await p.journal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', serveur.url_base, 'actif');
+      return { ok: true, message: MESSAGES_PARTAGE.actif(serveur.url_base) };
+    } catch (err) {
+      return { ok: false, message: MESSAGES_PARTAGE.echec(texteErreur(err)) };
+    }
+  }
+
+  /** `revoquerAppareil`: ends one team device's session at once. */
+  async revoquerAppareil(session: SessionWifi, utilisateur: string): Promise<ResultatPartage> {
+    const p = this.exiger();
+    const appareil = `${session.identifiant} (${session.device_label})`;
+    try {
+      await this.adaptateurs.hote.invoquer('revoquer_session_wifi', { token: session.token });
+    } catch (err) {
+      return { ok: false, message: texteErreur(err) };
+    }
+    const serveur = this.get().serveur;
+    this.publier({ ...this.get(), serveur: { ...serveur, sessions: serveur.sessions.filter((s) => s.token !== session.token) } });
+    try {
+      await p.journal(utilisateur, 'REVOCATION_APPAREIL_WIFI', appareil, session.token.slice(0, 10));
+    } catch {
+      /* the device is revoked all the same; the journal's failure is the journal screen's to show */
+    }
+    return { ok: true, message: MESSAGES_PARTAGE.revoque(session) };
   }
 
   remplacerInvitations(invitations: readonly Invitation[]): void {
@@ -90,6 +206,11 @@ export class ServicePartage extends Service<EtatPartage> {
     } catch {
       /* the next pull cycle pushes again */
     }
+  }
+
+  /** After a change made on this device (settings, records): one pull and push at once while sharing is on. */
+  apresChangementLocal(): Promise<void> {
+    return this.apresChangementEquipe({ tirer: true });
   }
 
   /**

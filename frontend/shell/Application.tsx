@@ -241,13 +241,17 @@ export function Application(props: { services?: ServicesCoquille }) {
     enregistrerStructure: async (changement, message = MESSAGE_STRUCTURE_ENREGISTREE) => {
       try {
         await services.donnees.modifierStructure(changement, utilisateur);
+        void services.partage.apresChangementLocal();
         return { ok: true, message };
       } catch (err) {
         return { ok: false, message: messageErreur('Enregistrement des paramètres impossible', err) };
       }
     },
     comptesFiches,
-    signalerDonneesModifiees: rafraichirComptes,
+    signalerDonneesModifiees: () => {
+      rafraichirComptes();
+      void services.partage.apresChangementLocal();
+    },
     modeFormation,
     definirModeFormation: setModeFormation,
   };

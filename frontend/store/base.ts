@@ -6,6 +6,19 @@ import { NOM_BASE_DONNEES } from '../constantes';
 import { mettreANiveau, VERSION_BASE } from './schema';
 
 let connexion: Promise<IDBPDatabase> | null = null;
+let generation = 0;
+
+/**
+ * A number that changes after every write of this page (committed or aborted): a reader that saw
+ * the same number before and after can reuse what it built from the database meanwhile.
+ */
+export function generationEcritures(): number {
+  return generation;
+}
+
+export function noterEcriture(): void {
+  generation++;
+}
 
 /**
  * Opens the database (creating its tables the first time, migrating an older one) and keeps the connection for the
@@ -20,6 +33,7 @@ export function ouvrirBase(): Promise<IDBPDatabase> {
       blocking: () => {
         void ouverture.then((db) => db.close());
         connexion = null;
+        noterEcriture();
       },
       terminated: () => {
         connexion = null;
@@ -65,15 +79,19 @@ export async function dansTransaction<T>(
   fin.catch(() => undefined);
   let resultat: T;
   try {
-    resultat = await travail(tx);
-  } catch (erreur) {
     try {
-      tx.abort();
-    } catch {
-      // Already aborted by the failed request, or already finished.
+      resultat = await travail(tx);
+    } catch (erreur) {
+      try {
+        tx.abort();
+      } catch {
+        // Already aborted by the failed request, or already finished.
+      }
+      throw erreur;
     }
-    throw erreur;
+    await fin;
+  } finally {
+    noterEcriture();
   }
-  await fin;
   return resultat;
 }

@@ -2,7 +2,7 @@
 // (tombstones, invitations), training progress. Module records go through `fiches.ts`.
 
 import { ajouterJournal } from '../security/journal';
-import { dansTransaction, obtenirBase } from './base';
+import { dansTransaction, noterEcriture, obtenirBase } from './base';
 import {
   CLE_INVITATIONS,
   CLE_STRUCTURE,
@@ -42,14 +42,22 @@ export async function lireEntree<T = unknown>(table: string, cle: IDBValidKey): 
 export async function ecrireEntree(table: TableLibre, entree: object): Promise<void> {
   verifierTableLibre(table);
   const db = await obtenirBase();
-  await db.put(table, entree);
+  try {
+    await db.put(table, entree);
+  } finally {
+    noterEcriture();
+  }
 }
 
 /** Removes the entry with that key (nothing happens when there is none). */
 export async function supprimerEntree(table: TableLibre, cle: IDBValidKey): Promise<void> {
   verifierTableLibre(table);
   const db = await obtenirBase();
-  await db.delete(table, cle);
+  try {
+    await db.delete(table, cle);
+  } finally {
+    noterEcriture();
+  }
 }
 
 /** Number of entries of a table. */

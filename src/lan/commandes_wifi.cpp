@@ -48,6 +48,7 @@ ReponseCommande demarrerServeurWifi(WifiRuntime& rt, const Json& args, std::uint
         std::lock_guard<std::mutex> g(rt.verrou);
         appliquerSnapshot(rt, *snapshot);
         lireFichierEtat(rt, maintenant);
+        rt.dernierSnapshot.reset();
     }
     const ResultatOuverture ouverture = ouvrirServeur(rt, static_cast<std::uint16_t>(*numero));
     if (!ouverture.ok) return ReponseCommande::echec(ouverture.erreur);
@@ -68,12 +69,18 @@ ReponseCommande etatServeurWifi(WifiRuntime& rt, std::uint64_t maintenant) {
 ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args) {
     const auto texte = argumentTexte(args, "snapshotJson");
     if (!texte) return argumentInvalide("snapshotJson", "texte JSON attendu");
+    {
+        std::lock_guard<std::mutex> g(rt.verrou);
+        if (reprendreSnapshotIdentique(rt, *texte))
+            return ReponseCommande::texte(ecrireJson(Json{{"ok", true}, {"revision", rt.revision}}));
+    }
     std::string erreur;
     const auto snapshot = analyserJson(*texte, erreur);
     if (!snapshot) return ReponseCommande::echec("Snapshot JSON invalide : " + erreur);
     std::lock_guard<std::mutex> g(rt.verrou);
     if (!appliquerSnapshot(rt, *snapshot))
         return ReponseCommande::echec("Snapshot refusé : révision maximale atteinte sur l'appareil maître.");
+    retenirSnapshot(rt, *texte, *snapshot);
     return ReponseCommande::texte(ecrireJson(Json{{"ok", true}, {"revision", rt.revision}}));
 }
 

@@ -90,6 +90,7 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
     else liste.push_back(copie);
 
     retirerTombstones(rt.tombstones, table, id);
+    rt.oublierSnapshotEcrit();
     rt.applied_op_uuids.push_back(opUuid);
     if (rt.applied_op_uuids.size() > kOperationsAppliqueesGardees)
         rt.applied_op_uuids.erase(rt.applied_op_uuids.begin(),
@@ -111,6 +112,7 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
         retirerEnregistrements(it->second, id);
     retirerTombstones(rt.tombstones, table, id);
     rt.tombstones.push_back(Json{{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
+    rt.oublierSnapshotEcrit();
     rt.applied_op_uuids.push_back(opUuid);
     rt.mutations.push_back(
         Json{{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
@@ -124,22 +126,33 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
 Reponse repondreSnapshot(const Requete& req, WifiRuntime& rt, std::uint64_t maintenant) {
     const SessionVerifiee s = verifierSession(rt, req.jeton, maintenant);
     if (!s.ok) return reponseErreur(401, s.message);
-    // Written piece by piece, keys in ascending order, so that thousands of records are not copied
-    // into a temporary object first; the text is the same as the whole object's.
-    std::string corps = "{\"compte\":" + ecrireJson(formePublique(s.compte)) +
-                        ",\"ok\":true,\"revision\":" + std::to_string(rt.revision) +
-                        ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
-    bool premier = true;
-    for (const auto& [nom, liste] : rt.tables) {
-        if (!premier) corps += ',';
-        premier = false;
-        corps += ecrireJson(Json(nom));
-        corps += ':';
-        corps += ecrireJson(liste);
+    // Only the account and the revision differ from one request to the next; the rest, thousands of
+    // records, is written once until the data changes. Keys in ascending order, so the text is the
+    // same as the whole object's.
+    if (!rt.snapshotEcritValide) {
+        rt.snapshotEcrit.clear();
+        rt.snapshotEcrit = ",\"structure\":" + ecrireJson(rt.structure) + ",\"tables\":{";
+        bool premier = true;
+        for (const auto& [nom, liste] : rt.tables) {
+            if (!premier) rt.snapshotEcrit += ',';
+            premier = false;
+            rt.snapshotEcrit += ecrireJson(Json(nom));
+            rt.snapshotEcrit += ':';
+            rt.snapshotEcrit += ecrireJson(liste);
+        }
+        rt.snapshotEcrit += "},\"tombstones\":";
+        rt.snapshotEcrit += ecrireJson(Json(rt.tombstones));
+        rt.snapshotEcrit += '}';
+        rt.snapshotEcritValide = true;
     }
-    corps += "},\"tombstones\":";
-    corps += ecrireJson(Json(rt.tombstones));
-    corps += '}';
+    const std::string compte = ecrireJson(formePublique(s.compte));
+    const std::string revision = ",\"ok\":true,\"revision\":" + std::to_string(rt.revision);
+    std::string corps;
+    corps.reserve(11 + compte.size() + revision.size() + rt.snapshotEcrit.size());
+    corps += "{\"compte\":";
+    corps += compte;
+    corps += revision;
+    corps += rt.snapshotEcrit;
     return reponseTexte(200, kTypeJson, std::move(corps));
 }
 
@@ -195,7 +208,10 @@ bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
     prendreTexte("app_nom", rt.app_nom);
     prendreTexte("app_version", rt.app_version);
     prendreTexte("identifiant_paquet", rt.identifiant_paquet);
-    if (const Json* v = membre(snapshot, "structure"); v != nullptr && v->is_object()) rt.structure = *v;
+    if (const Json* v = membre(snapshot, "structure"); v != nullptr && v->is_object()) {
+        rt.structure = *v;
+        rt.oublierSnapshotEcrit();
+    }
 
     // While the server's own account changes are unpulled, the owner's copy is older than ours.
     if (const Json* v = membre(snapshot, "comptes"); v != nullptr && v->is_array() && !rt.comptes_modifies) {
@@ -216,10 +232,42 @@ bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
         for (const auto& [nom, liste] : v->items()) nouvelles.emplace(nom, liste);
         poserFileSurTables(nouvelles, rt.mutations);
         rt.tables = std::move(nouvelles);
+        rt.oublierSnapshotEcrit();
     }
-    if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array())
+    if (const Json* v = membre(snapshot, "tombstones"); v != nullptr && v->is_array()) {
         rt.tombstones = v->get<std::vector<Json>>();
+        rt.oublierSnapshotEcrit();
+    }
     rt.revision += 1;
+    return true;
+}
+
+void retenirSnapshot(WifiRuntime& rt, std::string texte, const Json& snapshot) {
+    const Json* comptes = membre(snapshot, "comptes");
+    const Json* invitations = membre(snapshot, "invitations");
+    // Queued changes laid over the tables would be gone from them once pulled: only a snapshot
+    // taken with an empty queue can be taken again as it stands.
+    if (!rt.mutations.empty()) {
+        rt.dernierSnapshot.reset();
+        return;
+    }
+    rt.dernierSnapshot = WifiRuntime::SnapshotRecu{std::move(texte), comptes != nullptr ? *comptes : Json(),
+                                                    invitations != nullptr ? *invitations : Json(), rt.revision};
+}
+
+bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte) {
+    const auto& d = rt.dernierSnapshot;
+    // Every change a team device makes raises the revision; the pull empties only the queue.
+    if (!d || d->revisionApres != rt.revision || !rt.mutations.empty() || d->texte != texte) return false;
+    // At the top of its range the revision cannot rise: the ordinary path refuses the snapshot.
+    if (rt.revision == kVersionMax) return false;
+    // The settings, tables and tombstones are still those the text gave; the accounts and
+    // invitations may have been changed by the server since, and are taken over again as usual.
+    Json partiel = Json::object();
+    if (!d->comptes.is_null()) partiel["comptes"] = d->comptes;
+    if (!d->invitations.is_null()) partiel["invitations"] = d->invitations;
+    appliquerSnapshot(rt, partiel);
+    rt.dernierSnapshot->revisionApres = rt.revision;
     return true;
 }
 

@@ -20,6 +20,12 @@ Reponse repondreMutation(const Requete& req, WifiRuntime& rt, std::uint64_t main
 // range cannot be raised: nothing is taken over and the answer is false.
 bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot);
 
+// Keeps the text of a snapshot just applied, for `reprendreSnapshotIdentique`.
+void retenirSnapshot(WifiRuntime& rt, std::string texte, const Json& snapshot);
+// When `texte` is the last snapshot kept and nothing changed on the server since, takes it over
+// again without reading it (the same state as `appliquerSnapshot` would leave) and returns true.
+bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte);
+
 // Lays queued changes over tables, oldest first: an upsert replaces the record with the same id or
 // is appended, a delete removes every record with that id. Laying the same queue twice changes
 // nothing more.

@@ -88,6 +88,7 @@ void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {
             file.insert(file.end(), rt.mutations.begin(), rt.mutations.end());
             rt.mutations = std::move(file);
             poserFileSurTables(rt.tables, rt.mutations);
+            rt.oublierSnapshotEcrit();
         }
     }
 }

@@ -85,6 +85,24 @@ public:
     LimitationTentatives echecsCodeInvitation;
     LimitationTentatives echecsIdentifiantInconnu;
 
+    // The snapshot reply's text from "structure" to its end, the same for every session and every
+    // revision: written once and served until the data changes. Whatever changes the structure,
+    // the tables or the tombstones calls `oublierSnapshotEcrit`.
+    std::string snapshotEcrit;
+    bool snapshotEcritValide = false;
+    void oublierSnapshotEcrit() { snapshotEcritValide = false; }
+
+    // The owner's last snapshot as received, with its accounts and invitations and the revision it
+    // left. The owner pushes the same text every 2 seconds while nobody works: taken over again
+    // without reading it again as long as no team device changed anything since.
+    struct SnapshotRecu {
+        std::string texte;
+        Json comptes;
+        Json invitations;
+        std::uint64_t revisionApres = 0;
+    };
+    std::optional<SnapshotRecu> dernierSnapshot;
+
 private:
     friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)
 

@@ -183,6 +183,31 @@ TEST_F(LanCommandes, TiragesSuccessifs) {
     EXPECT_EQ(Json::parse(*texte)["mutations"], Json::array());
 }
 
+// The owner pushes the same text every 2 seconds; taking it again without reading it must leave
+// exactly the state a full reading would, whatever team devices did in between.
+TEST_F(LanCommandes, MemeSnapshotRepousse) {
+    peuplerEquipe(rt);
+    const std::string jeton = connecter(rt, "c-gil", "gil");
+    const Json r1 = Json::array({{{"id", "r1"}}});
+    const std::string texte = Json{{"comptes", Json(rt.comptes)}, {"tables", {{"clients", r1}}}}.dump();
+    auto pousser = [&] { return appeler("maj_snapshot_wifi", {{"snapshotJson", texte}})["revision"].get<std::uint64_t>(); };
+    pousser();
+    const Json corps{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o1"}, {"record", {{"id", "r2"}}}};
+    ASSERT_EQ(repondre(requete("POST", "/api/wifi/mutate", corps.dump(), jeton), rt, kT0 + 1000).statut, 200);
+    pousser();  // not pulled yet: the change stays laid over the owner's tables
+    EXPECT_EQ(rt.tables["clients"].size(), 2u);
+    appeler("tirer_mutations_wifi");
+    pousser();  // pulled, not yet in the owner's text: the owner's tables as they are
+    EXPECT_EQ(rt.tables["clients"], r1);
+    rt.comptes[0]["actif"] = false;  // as the server's own account change would, flag aside
+    const std::uint64_t avant = rt.revision;
+    EXPECT_EQ(pousser(), avant + 1);
+    EXPECT_EQ(pousser(), avant + 2);
+    EXPECT_EQ(rt.tables["clients"], r1);
+    EXPECT_EQ(rt.comptes[0]["actif"], true);  // the owner's accounts are taken over again
+    EXPECT_EQ(rt.dernierSnapshot->revisionApres, rt.revision);
+}
+
 TEST_F(LanCommandes, PremierAccesPuisSnapshotPuisTirage) {
     peuplerEquipe(rt);
     const Json ancien = Json(rt.comptes);

@@ -180,6 +180,28 @@ TEST_F(LanMutations, SnapshotLuParUnAppareil) {
     EXPECT_EQ(r.typeContenu, "application/json; charset=utf-8");
 }
 
+// The shared part of the reply is written once until the data changes: a stale copy would hide a change from
+// every device, and a copy shared too widely would show one device another's account.
+TEST_F(LanMutations, SnapshotEcritUneFoisJusquAuChangement) {
+    auto lire = [&](const std::string& jeton) { return std::string(repondre(requete("GET", "/api/wifi/snapshot", "", jeton), rt, kT0).corps()); };
+    auto entier = [&](const Json& compte) {
+        return ecrireJson(Json{{"ok", true}, {"revision", rt.revision}, {"structure", rt.structure}, {"compte", formePublique(compte)},
+                               {"tables", Json(rt.tables)}, {"tombstones", Json(rt.tombstones)}});
+    };
+    appliquerSnapshot(rt, Json{{"tables", {{"clients", Json::array({{{"id", "r1"}, {"v", "proprio"}}})}}}});
+    EXPECT_EQ(lire(jLea), entier(rt.comptes[1]));
+    EXPECT_EQ(lire(jGil), entier(rt.comptes[2]));  // the same data, another account
+    rt.revision += 5;  // a revision alone changes only its own number
+    EXPECT_EQ(lire(jLea), entier(rt.comptes[1]));
+    ASSERT_EQ(upsert("u1", {{"id", "r1"}, {"v", "serveur"}}).statut, 200);
+    EXPECT_EQ(lire(jLea), entier(rt.comptes[1]));
+    ASSERT_EQ(muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r1"}}).statut, 200);
+    EXPECT_EQ(Json::parse(lire(jLea))["tables"]["clients"], Json::array());
+    appliquerSnapshot(rt, Json{{"structure", {{"nomOrganisme", "Studio"}}}});
+    EXPECT_EQ(lire(jGil), entier(rt.comptes[2]));
+    EXPECT_EQ(Json::parse(lire(jGil))["structure"]["nomOrganisme"], "Studio");
+}
+
 TEST_F(LanMutations, SnapshotDuProprietaireEtQueue) {
     ASSERT_EQ(upsert("u1", {{"id", "r1"}, {"v", "serveur"}}).statut, 200);
     ASSERT_EQ(upsert("u2", {{"id", "r2"}}).statut, 200);

@@ -7,6 +7,7 @@ import './equipe.css';
 import { NOM_APPLICATION } from '../../constantes';
 import { prefixeTelephone } from '../../documents/pays';
 import { envoyerInvitationWhatsApp } from '../../documents/whatsapp';
+import type { SessionWifi } from '../../host';
 import type { Compte } from '../../security/credentials';
 import { libelleRole } from '../../security/droits';
 import {
@@ -22,6 +23,7 @@ import { basculerAcces, creerCollaborateur, inviterANouveau, validerCodeALaMain,
 import { annonceSync } from './annonceSync';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePaquets } from './CartePaquets';
+import { CartePartage } from './CartePartage';
 import { FormulaireCollaborateur } from './FormulaireCollaborateur';
 
 interface Annonce {
@@ -61,6 +63,12 @@ export function EcranEquipe() {
   };
 
   useEffect(() => void recharger(), []);
+
+  // Accounts changed elsewhere (a first access on a team device, taken by the pull) show here too.
+  const comptesSession = useService(services.session).comptes;
+  useEffect(() => {
+    setComptes((actuels) => (actuels === null ? actuels : [...(comptesSession as unknown as Compte[])].sort(ordreTable)));
+  }, [comptesSession]);
 
   // Package and conflict messages reach this screen through their own channel: a conflict is
   // settled in the dialog over any screen, and its message is shown here when the screen is open.
@@ -116,6 +124,16 @@ export function EcranEquipe() {
     if (appliquer(r)) void services.partage.apresChangementEquipe({ tirer: true });
   });
 
+  const basculerPartage = () => executer(async () => {
+    const r = await services.partage.basculerPartage(c.utilisateur);
+    setAnnonce({ texte: r.message, erreur: !r.ok });
+  });
+
+  const revoquerAppareil = (session: SessionWifi) => executer(async () => {
+    const r = await services.partage.revoquerAppareil(session, c.utilisateur);
+    setAnnonce({ texte: r.message, erreur: !r.ok });
+  });
+
   const valider = (e: Event) => {
     e.preventDefault();
     void executer(async () => {
@@ -149,7 +167,7 @@ export function EcranEquipe() {
         )}
       </div>
       <div class="zerpal-equipe-cartes">
-        {/* The sharing card (server switch, address, sessions) opens this column. */}
+        <CartePartage occupe={occupe} surBasculer={() => void basculerPartage()} surRevoquer={(s) => void revoquerAppareil(s)} />
         <FormulaireCollaborateur telephoneInitial={prefixeTelephone(c.structure.paysCode)} wifi={wifi} surWifi={setWifi} surCreer={creer} />
         {invitationAffichee && (
           <BlocInvitation

@@ -3,6 +3,7 @@
 
 import { hoteReel } from '../../host';
 import { ClientEquipe } from '../../sharing/clientEquipe';
+import { adaptateursProprietaire } from '../../sharing/branchementMaitre';
 import { ServicePartage } from '../../sharing/partage';
 import { stockageLocal, stockageSession } from '../../stockage';
 import { compterFichesParModule, enregistrerStructureEnBase, lireComptes } from '../donnees';
@@ -20,10 +21,17 @@ export interface ServicesCoquille {
 }
 
 export function creerServices(): ServicesCoquille {
+  const session = new ServiceSession({ stockageSession: stockageSession(), lireComptes });
+  const donnees = new ServiceDonnees({ enregistrerStructure: enregistrerStructureEnBase, compterFiches: compterFichesParModule });
+  const partage = new ServicePartage({ hote: hoteReel, horloge: horlogeReelle });
+  partage.brancherProprietaire(adaptateursProprietaire({
+    comptesRecharges: async () => session.remplacerComptes(await lireComptes()),
+    donneesModifiees: () => void donnees.rafraichirComptes(),
+  }));
   return {
-    session: new ServiceSession({ stockageSession: stockageSession(), lireComptes }),
-    donnees: new ServiceDonnees({ enregistrerStructure: enregistrerStructureEnBase, compterFiches: compterFichesParModule }),
-    partage: new ServicePartage({ hote: hoteReel, horloge: horlogeReelle }),
+    session,
+    donnees,
+    partage,
     clientEquipe: new ClientEquipe({
       stockageSession: stockageSession(),
       stockageLocal: stockageLocal(),

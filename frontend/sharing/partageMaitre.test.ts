@@ -1,0 +1,109 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { hoteReel, type SessionWifi } from '../host';
+import { desinstallerHote, installerHoteMemoire } from '../host/hoteMemoire';
+import { MODULES } from '../modules/registre';
+import { creerInvitation } from '../security/equipe';
+import { baseVide } from '../store/aideTests';
+import { enregistrerFiche, supprimerFiches } from '../store/fiches';
+import { ecrireMeta, enregistrerCompte } from '../store/tables';
+import { HorlogeControlee } from '../shell/services/horloge';
+import { magasinTirageReel } from './branchementMaitre';
+import { MESSAGES_PARTAGE, ServicePartage } from './partage';
+import { construireSnapshot, SnapshotEnCache } from './snapshot';
+
+beforeEach(baseVide);
+afterEach(desinstallerHote);
+
+describe('snapshot', () => {
+  it('holds the keys in order, every module table, no training record, and invitations with their expiry in ms', async () => {
+    await enregistrerFiche('prestations_mariages', { id: 'c1', nom: 'Awa' }, 'proprietaire');
+    await enregistrerFiche('prestations_mariages', { id: 'f1' }, 'proprietaire', true);
+    await supprimerFiches('prestations_mariages', ['vieux'], 'proprietaire');
+    await enregistrerCompte({ id: 'p', identifiant: 'moi', role: 'proprietaire' } as never);
+    await ecrireMeta('invitations_equipe', [{ code: '1', expire_le: '2026-12-01T00:15:00.000Z' }, { code: '2', expire_le_ms: 9 }]);
+    const s = JSON.parse(await construireSnapshot()) as Record<string, unknown>;
+    expect(Object.keys(s)).toEqual(['app_nom', 'app_version', 'identifiant_paquet', 'structure', 'comptes', 'invitations', 'tables', 'tombstones']);
+    expect([s.app_nom, s.identifiant_paquet]).toEqual(['ZERPAL Lumivane Pro', 'com.zerpal.lumivane']);
+    const tables = s.tables as Record<string, { id: string }[]>;
+    expect(Object.keys(tables)).toEqual(MODULES.map((m) => m.table));
+    expect(tables.prestations_mariages.map((f) => f.id)).toEqual(['c1']);
+    expect(s.invitations).toEqual([
+      { code: '1', expire_le: '2026-12-01T00:15:00.000Z', expire_le_ms: Date.parse('2026-12-01T00:15:00.000Z') }, { code: '2', expire_le_ms: 9 },
+    ]);
+    expect((s.structure as { nomOrganisme?: unknown }).nomOrganisme).toBeTypeOf('string');
+    expect((s.tombstones as { id: string }[]).map((t) => t.id)).toEqual(['vieux']);
+    expect((s.comptes as { id: string }[]).map((c) => c.id)).toEqual(['p']);
+    // An invitation list that is not stored as a list: the one in memory stands in.
+    await ecrireMeta('invitations_equipe', 'abîmé');
+    expect(JSON.parse(await construireSnapshot([{ code: '3', expire_le_ms: 1 }])).invitations).toEqual([{ code: '3', expire_le_ms: 1 }]);
+  });
+
+  it('is built again only after a write', async () => {
+    let constructions = 0;
+    const cache = new SnapshotEnCache(async () => `${++constructions}`);
+    expect([await cache.obtenir(), await cache.obtenir()]).toEqual(['1', '1']);
+    await enregistrerFiche('prestations_mariages', { id: 'c1' }, 'proprietaire');
+    expect([await cache.obtenir(), await cache.obtenir()]).toEqual(['2', '2']);
+    await supprimerFiches('prestations_mariages', ['c1'], 'proprietaire').catch(() => undefined);
+    expect(await cache.obtenir()).toBe('3');
+  });
+});
+
+describe('switching sharing and revoking a device', () => {
+  const session: SessionWifi = {
+    token: 'abcdefghij0123456789'.padEnd(64, 'x'), compte_id: 'c', identifiant: 'awa', nom_complet: 'Awa K', role: 'operateur',
+    device_label: 'Galaxy A15', cree_le_ms: 0, derniere_activite_ms: 0, expire_le_ms: 0, revoquee: false,
+  };
+  function service() {
+    const journal: string[][] = [];
+    const p = new ServicePartage({ hote: hoteReel, horloge: new HorlogeControlee() });
+    p.brancherProprietaire({
+      snapshot: async () => '{"snap":1}',
+      journal: async (...e) => void journal.push(e),
+      magasin: magasinTirageReel,
+      suites: { comptesRecharges: () => undefined, donneesModifiees: () => undefined },
+    });
+    return { p, journal };
+  }
+
+  it('tells an ordinary browser that sharing runs only in the installed application', async () => {
+    const { p, journal } = service();
+    expect(await p.basculerPartage('proprietaire')).toEqual({ ok: false, message: MESSAGES_PARTAGE.navigateur });
+    expect(journal).toEqual([]);
+  });
+
+  it('starts with the snapshot, rewrites the displayed invitation, journals, then stops', async () => {
+    const url = 'http://192.168.1.20:47821';
+    const hote = installerHoteMemoire({
+      demarrer_serveur_wifi: () => JSON.stringify({ actif: true, ip: '192.168.1.20', port: 47821, url_base: `${url}/`, sessions: [session], revision: 1 }),
+    });
+    const { p, journal } = service();
+    const inv = creerInvitation({ collaborateurId: 'c', identifiant: 'awa', nomComplet: 'Awa', telephoneWhatsapp: '', base: 'lumivane://app' }, '123456', 0);
+    p.remplacerInvitations([inv]);
+    p.afficherInvitation(inv);
+    expect(await p.basculerPartage('moi')).toEqual({ ok: true, message: MESSAGES_PARTAGE.actif(`${url}/`) });
+    expect(hote.appelsDe('demarrer_serveur_wifi')).toEqual([{ port: 47820, snapshotJson: '{"snap":1}' }]);
+    expect(p.get().invitationAffichee?.lien_local).toBe(`${url}/rejoindre-equipe?invite=123456`);
+    expect([p.get().serveur.actif, p.get().tirageActif]).toEqual([true, true]);
+
+    expect(await p.revoquerAppareil(session, 'moi')).toEqual({ ok: true, message: 'Appareil « awa (Galaxy A15) » déconnecté et révoqué immédiatement.' });
+    expect(hote.appelsDe('revoquer_session_wifi')).toEqual([{ token: session.token }]);
+    expect(p.get().serveur.sessions).toEqual([]);
+
+    expect(await p.basculerPartage('moi')).toEqual({ ok: true, message: 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.' });
+    expect([p.get().serveur, p.get().tirageActif]).toEqual([{ actif: false, ip: '127.0.0.1', port: 47820, url_base: '', sessions: [], revision: 0 }, false]);
+    expect(journal).toEqual([
+      ['moi', 'DEMARRAGE_WIFI_LOCAL', `${url}/`, 'actif'],
+      ['moi', 'REVOCATION_APPAREIL_WIFI', 'awa (Galaxy A15)', 'abcdefghij'],
+      ['moi', 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete'],
+    ]);
+  });
+
+  it('leaves sharing off with the host\'s own text when the port cannot be opened', async () => {
+    installerHoteMemoire({ demarrer_serveur_wifi: () => { throw new Error("Impossible d'ouvrir le port Wi-Fi local : bind: Address already in use"); } });
+    const { p, journal } = service();
+    expect((await p.basculerPartage('moi')).message).toBe(
+      "Impossible de basculer le serveur Wi-Fi local : Impossible d'ouvrir le port Wi-Fi local : bind: Address already in use");
+    expect([p.get().serveur.actif, p.get().tirageActif, journal]).toEqual([false, false, []]);
+  });
+});
