@@ -20,6 +20,7 @@ export interface ServicesCoquille {
 }
 
 export function creerServices(): ServicesCoquille {
+  const conflits = new ServiceConflits();
   return {
     session: new ServiceSession({ stockageSession: stockageSession(), lireComptes }),
     donnees: new ServiceDonnees({ enregistrerStructure: enregistrerStructureEnBase, compterFiches: compterFichesParModule }),
@@ -29,7 +30,9 @@ export function creerServices(): ServicesCoquille {
       stockageLocal: stockageLocal(),
       fetch: (entree, options) => fetch(entree, options),
       horloge: horlogeReelle,
+      conflits,
+      agent: globalThis.navigator?.userAgent ?? '',
     }),
-    conflits: new ServiceConflits(),
+    conflits,
   };
 }
