@@ -565,6 +565,8 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   }
 
   controlerInactivite(): void {
+    // In the background the return to the foreground decides, with its own message.
+    if (this.cacheeDepuis !== null) return;
     if (this.get().compte && this.a.horloge.maintenant() - this.derniereActivite >= DELAI_INACTIVITE_MS) void this.deconnecter(MESSAGES.inactivite);
   }
 
