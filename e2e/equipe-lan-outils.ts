@@ -106,6 +106,11 @@ export class Harness {
     return JSON.parse((await this.commande('demarrer_serveur_wifi', { port, snapshotJson: JSON.stringify(snapshot) }))!) as EtatServeur;
   }
 
+  /** The owner pushes a new snapshot. */
+  async majSnapshot(snapshot: object): Promise<void> {
+    await this.commande('maj_snapshot_wifi', { snapshotJson: JSON.stringify(snapshot) });
+  }
+
   async etat(): Promise<EtatServeur> {
     return JSON.parse((await this.commande('etat_serveur_wifi'))!) as EtatServeur;
   }

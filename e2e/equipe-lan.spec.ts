@@ -101,6 +101,30 @@ test('join, personalise, read, write, offline queue and replay, reload, revocati
       .toEqual([['Famille Itoua', 'Bacongo', 1], ['Famille Itoua', 'Ouenzé', 2]]);
   });
 
+  await test.step('an edit on both sides: 409, put off, offered again after a reload, local version kept', async () => {
+    await page.getByTestId('recherche-module4').fill('Ngoma');
+    await page.getByTestId('liste-module4').locator('td.zerpal-cellule-telephone').first().click();
+    await page.getByTestId('modifier-fiche-module4').click();
+    await page.getByTestId('champ-zone_specialite').fill('Talangaï');
+    // Meanwhile the main device changes the same record.
+    const ngoma = (donnees as { tables: Record<string, Record<string, unknown>[]> }).tables.clients_equipe_photo[0];
+    const tables = { ...(donnees as { tables: object }).tables, clients_equipe_photo: [{ ...ngoma, version_enregistrement: 2, zone_specialite: 'Makélékélé' }] };
+    await harness.majSnapshot({ ...donnees, tables });
+    await page.getByRole('button', { name: 'Mettre à jour' }).click();
+    const dialogue = page.getByTestId('modal-conflits-sync');
+    await expect(dialogue).toBeVisible();
+    await expect(dialogue).toContainText('Talangaï');
+    await expect(dialogue).toContainText('Makélékélé');
+    await dialogue.getByRole('button', { name: 'Reporter' }).click();
+    await expect(dialogue).toHaveCount(0);
+    await page.reload();
+    await expect(dialogue).toBeVisible();
+    await dialogue.getByRole('button', { name: 'Garder ma version locale' }).click();
+    await expect(dialogue).toHaveCount(0);
+    const tirees = await tirerJusqua(harness, (t) => t.some((m) => m.record?.zone_specialite === 'Talangaï'));
+    expect(tirees.at(-1)!.record).toMatchObject({ nom_complet: 'Famille Ngoma', version_enregistrement: 3 });
+  });
+
   await test.step('the owner revokes the device: back to the login screen with the reason', async () => {
     const jeton = await page.evaluate(() => sessionStorage.getItem('zerpal-wifi-secondary-token'));
     await harness.revoquer(jeton!);
