@@ -16,6 +16,8 @@ import {
   normaliserIdentifiant,
   verifierSecret,
 } from './credentials';
+import { pbkdf2Sha256Avec } from './pbkdf2Sha256';
+import { boucleWasm } from './pbkdf2Wasm';
 import { nouvelUuid, uuidDepuisOctets, uuidParOctetsAleatoires } from './uuid';
 
 afterEach(() => vi.restoreAllMocks());
@@ -60,6 +62,18 @@ describe('the fallback of pages without Web Crypto', () => {
   it('is the default when `crypto.subtle` is missing', () => {
     vi.spyOn(globalThis.crypto, 'subtle', 'get').mockReturnValue(undefined as unknown as SubtleCrypto);
     expect(fournisseurParDefaut().nom).toBe('secours');
+  });
+
+  it('the WebAssembly loop and the script loop agree with Web Crypto', async () => {
+    const boucle = await boucleWasm();
+    expect(boucle).not.toBeNull();
+    const s = new TextEncoder().encode('482913');
+    const sel = new TextEncoder().encode('sel');
+    for (const iterations of [1, 2, 3, 4096, 120_001]) {
+      const attendu = Buffer.from(await webCrypto.pbkdf2Sha256(s, sel, iterations, 32)).toString('hex');
+      expect(Buffer.from(await pbkdf2Sha256Avec(boucle, s, sel, iterations, 32)).toString('hex')).toBe(attendu);
+      if (iterations < 5000) expect(Buffer.from(await pbkdf2Sha256Avec(null, s, sel, iterations, 32)).toString('hex')).toBe(attendu);
+    }
   });
 
   it.each([

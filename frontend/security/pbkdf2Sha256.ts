@@ -1,17 +1,10 @@
 // PBKDF2-HMAC-SHA-256 for pages without Web Crypto (a plain-HTTP page on the local network).
 // The two HMAC key states are computed once; each iteration is then two SHA-256 compressions on
-// 32-bit words, with no allocation in the loop. Byte-identical to Web Crypto.
+// 32-bit words. The iterations run in WebAssembly where the page has it (pbkdf2Wasm.ts), else in
+// the script loop below. Byte-identical to Web Crypto.
 
-const K = new Int32Array([
-  0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-  0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-  0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-  0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-  0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-  0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-  0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-  0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-]);
+import { boucleWasm, K_SHA256, type BoucleWasm } from './pbkdf2Wasm';
+
 const H0 = new Int32Array([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
 
 /** One compression of the 16 words in `w[0..15]` (w has room for 64) into `etat`, written to `sortie`. */
@@ -25,7 +18,7 @@ function compresser(etat: Int32Array, w: Int32Array, sortie: Int32Array): void {
   let a = etat[0], b = etat[1], c = etat[2], d = etat[3], e = etat[4], f = etat[5], g = etat[6], h = etat[7];
   for (let i = 0; i < 64; i++) {
     const S1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7));
-    const t1 = (h + S1 + ((e & f) ^ (~e & g)) + K[i] + w[i]) | 0;
+    const t1 = (h + S1 + ((e & f) ^ (~e & g)) + K_SHA256[i] + w[i]) | 0;
     const S0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10));
     const t2 = (S0 + ((a & b) ^ (a & c) ^ (b & c))) | 0;
     h = g; g = f; f = e; e = (d + t1) | 0; d = c; c = b; b = a; a = (t1 + t2) | 0;
@@ -79,11 +72,25 @@ function etatApresCle(cle: Uint8Array, pad: number): Int32Array {
   return etat;
 }
 
+/** Iterations of one WebAssembly slice: the page gets a turn between slices. */
+const TRANCHE_WASM = 50_000;
+
 /** Lets the page run between slices of the derivation. */
 const ceder = (): Promise<void> => new Promise((r) => setTimeout(r, 0));
 
 /** PBKDF2-HMAC-SHA-256 of `secret` under `sel`; `octets` bytes of output. */
 export async function pbkdf2Sha256(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number): Promise<Uint8Array> {
+  return pbkdf2Sha256Avec(await boucleWasm(), secret, sel, iterations, octets);
+}
+
+/** The same with a chosen loop: `boucle` null runs the script loop. */
+export async function pbkdf2Sha256Avec(
+  boucle: BoucleWasm | null,
+  secret: Uint8Array,
+  sel: Uint8Array,
+  iterations: number,
+  octets: number,
+): Promise<Uint8Array> {
   if (!Number.isInteger(iterations) || iterations < 1) throw new Error('Nombre d’itérations invalide.');
   const cle = new Uint8Array(64);
   cle.set(secret.length > 64 ? sha256Octets(secret) : secret);
@@ -104,6 +111,23 @@ export async function pbkdf2Sha256(secret: Uint8Array, sel: Uint8Array, iteratio
     motsVersOctets(h1, u1, 0, 32);
     u.set(sha256Depuis(externe, u1, 64));
     t.set(u);
+    if (boucle) {
+      // The module holds the two key states, U and T; it runs the iterations in slices.
+      const m = boucle.mots;
+      m.set(interne, 0);
+      m.set(externe, 8);
+      m.set(u, 16);
+      m.set(t, 24);
+      for (let reste = iterations - 1; reste > 0; ) {
+        const n = Math.min(reste, TRANCHE_WASM);
+        boucle.iterer(n);
+        reste -= n;
+        if (reste > 0) await ceder();
+      }
+      t.set(m.subarray(24, 32));
+      motsVersOctets(t, sortie, fait, Math.min(32, octets - fait));
+      continue;
+    }
     for (let i = 1; i < iterations; i++) {
       // Inner hash of U: one block, U then the padding for 64 + 32 bytes.
       w.set(u, 0);
