@@ -47,6 +47,8 @@ test('join, personalise, read, write, offline queue and replay, reload, revocati
   await page.goto(adresseEquipe(port, `/rejoindre-equipe?invite=${CODE}x`));
   expect(await page.evaluate(() => ({ sur: window.isSecureContext, subtle: !!globalThis.crypto.subtle, uuid: typeof globalThis.crypto.randomUUID })))
     .toEqual({ sur: false, subtle: false, uuid: 'undefined' });
+  // The derivations of this page run in WebAssembly: its content policy must let it compile.
+  expect(await page.evaluate(async () => (await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))) instanceof WebAssembly.Module)).toBe(true);
   await expect(page.getByRole('heading', { name: "Rejoindre l'équipe" })).toBeVisible();
   await expect(page.getByText('Studio Lumière Brazzaville', { exact: false })).toBeVisible();
   await expect(page.getByLabel("Code d'invitation à 6 chiffres *")).toHaveValue(CODE);

@@ -33,7 +33,6 @@ export function EcranConnexionEquipe({ client }: { client: ClientEquipe }) {
   const changer = (cle: keyof SaisieConnexion, valeur: string): void => setSaisie((s) => ({ ...s, [cle]: valeur }));
 
   const choisirOnglet = (o: Onglet): void => {
-    if (o === 'connexion' && onglet !== 'connexion' && !connexion.rejoint) setConnexion(connexionVide());
     if (o === 'connexion' && onglet === 'code') {
       // A direct login starts from nothing learnt: password assumed, no salt, no code.
       setConnexion(connexionVide());
