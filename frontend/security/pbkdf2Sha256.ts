@@ -72,8 +72,9 @@ function etatApresCle(cle: Uint8Array, pad: number): Int32Array {
   return etat;
 }
 
-/** Iterations of one WebAssembly slice: the page gets a turn between slices. */
-const TRANCHE_WASM = 50_000;
+/** Iterations of one WebAssembly call, and the longest run before the page gets a turn. */
+const TRANCHE_WASM = 5_000;
+const PAUSE_APRES_MS = 60;
 
 /** Lets the page run between slices of the derivation. */
 const ceder = (): Promise<void> => new Promise((r) => setTimeout(r, 0));
@@ -118,11 +119,16 @@ export async function pbkdf2Sha256Avec(
       m.set(externe, 8);
       m.set(u, 16);
       m.set(t, 24);
+      // Short slices, and a turn for the page only every so often: a browser delays chained timers.
+      let tour = performance.now();
       for (let reste = iterations - 1; reste > 0; ) {
         const n = Math.min(reste, TRANCHE_WASM);
         boucle.iterer(n);
         reste -= n;
-        if (reste > 0) await ceder();
+        if (reste > 0 && performance.now() - tour >= PAUSE_APRES_MS) {
+          await ceder();
+          tour = performance.now();
+        }
       }
       t.set(m.subarray(24, 32));
       motsVersOctets(t, sortie, fait, Math.min(32, octets - fait));

@@ -1,7 +1,7 @@
 // The PBKDF2 iteration loop as a small WebAssembly module, generated here (no binary file to ship
-// or trust): a SHA-256 compression fully unrolled over locals, and a loop that runs the two HMAC
-// compressions of each iteration and folds U into T. Words live in the module's memory:
-//   0..31 inner key state · 32..63 outer key state · 64..95 U · 96..127 T
+// or trust): one function whose loop runs the two HMAC compressions of an iteration, fully
+// unrolled over locals, and folds U into T. It reads and writes its words in memory only at the
+// start and end of a slice: 0..31 inner key state · 32..63 outer key state · 64..95 U · 96..127 T
 
 /** The SHA-256 round constants. */
 export const K_SHA256 = new Int32Array([
@@ -15,8 +15,6 @@ export const K_SHA256 = new Int32Array([
   0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 ]);
 
-const U = 64;
-const T = 96;
 
 /** Unsigned LEB128 and signed LEB128 encodings. */
 function leb(n: number): number[] {
@@ -62,19 +60,17 @@ const rotJs = (x: number, n: number) => (x >>> n) | (x << (32 - n));
 const s0Js = (x: number) => rotJs(x, 7) ^ rotJs(x, 18) ^ (x >>> 3);
 const s1Js = (x: number) => rotJs(x, 17) ^ rotJs(x, 19) ^ (x >>> 10);
 
+// Locals of `iterer`: the count, the two key states, U and T, the working variables a..h, t1, W.
+const N = 0, INTERNE = 1, EXTERNE = 9, LU = 17, LT = 25, VARS = 33, T1 = 41, LW = 42;
+
 /**
- * compress(etat): U := compression of the block (U, padding) into the state at address `etat`
- * (local 0). The block's words live in locals; the padding words are constants folded here.
+ * One compression of the block (U, padding) into the state held in locals from `etat`; the
+ * result replaces U. The padding words are constants folded here.
  */
-function corpsCompresser(): number[] {
-  // Locals: 0 state address; 1..8 a..h; 9 t1; 10..73 W[0..63].
-  const code: number[] = [];
+function compression(code: number[], etat: number): void {
   type Mot = { constante: number } | { local: number };
   const w: Mot[] = [];
-  for (let j = 0; j < 8; j++) {
-    code.push(...op.load(-1, U + j * 4), ...op.set(10 + j));
-    w.push({ local: 10 + j });
-  }
+  for (let j = 0; j < 8; j++) w.push({ local: LU + j });
   for (const c of REMPLISSAGE) w.push({ constante: c });
   const pousser = (m: Mot) => code.push(...('local' in m ? op.get(m.local) : op.c(m.constante)));
   for (let i = 16; i < 64; i++) {
@@ -97,12 +93,12 @@ function corpsCompresser(): number[] {
     if ('constante' in d) constante += s1Js(d.constante);
     else ajouter(() => code.push(...rot(d.local, 17), ...rot(d.local, 19), ...op.xor, ...shr(d.local, 10), ...op.xor));
     if ((constante | 0) !== 0) code.push(...op.c(constante | 0), ...op.add);
-    code.push(...op.set(10 + i));
-    w.push({ local: 10 + i });
+    code.push(...op.set(LW + i));
+    w.push({ local: LW + i });
   }
-  for (let j = 0; j < 8; j++) code.push(...op.load(0, j * 4), ...op.set(1 + j));
+  for (let j = 0; j < 8; j++) code.push(...op.get(etat + j), ...op.set(VARS + j));
   // Rounds: the names of a..h turn instead of the values moving.
-  let v = [1, 2, 3, 4, 5, 6, 7, 8];
+  let v = Array.from({ length: 8 }, (_, j) => VARS + j);
   for (let i = 0; i < 64; i++) {
     const [a, b, c, d, e, f, g, h] = v;
     const mot = w[i];
@@ -112,36 +108,33 @@ function corpsCompresser(): number[] {
     code.push(...op.get(g), ...op.get(e), ...op.get(f), ...op.get(g), ...op.xor, ...op.and, ...op.xor, ...op.add);
     if ('constante' in mot) code.push(...op.c((K_SHA256[i] + mot.constante) | 0), ...op.add);
     else code.push(...op.c(K_SHA256[i]), ...op.add, ...op.get(mot.local), ...op.add);
-    code.push(...op.set(9));
+    code.push(...op.set(T1));
     // d += t1 (d becomes the new e)
-    code.push(...op.get(d), ...op.get(9), ...op.add, ...op.set(d));
+    code.push(...op.get(d), ...op.get(T1), ...op.add, ...op.set(d));
     // h := t1 + S0(a) + maj(a, b, c) (h becomes the new a)
-    code.push(...op.get(9));
+    code.push(...op.get(T1));
     code.push(...rot(a, 2), ...rot(a, 13), ...op.xor, ...rot(a, 22), ...op.xor, ...op.add);
     code.push(...op.get(a), ...op.get(b), ...op.and, ...op.get(c), ...op.get(a), ...op.get(b), ...op.or, ...op.and, ...op.or, ...op.add);
     code.push(...op.set(h));
     v = [h, a, b, c, d, e, f, g];
   }
-  for (let j = 0; j < 8; j++) {
-    code.push(...op.c(0), ...op.load(0, j * 4), ...op.get(v[j]), ...op.add, 0x36, 2, ...leb(U + j * 4));
-  }
-  return [1, 73, 0x7f, ...code, 0x0b];
+  for (let j = 0; j < 8; j++) code.push(...op.get(etat + j), ...op.get(v[j]), ...op.add, ...op.set(LU + j));
 }
 
-/** iterer(n): n times, U := HMAC(U) with the two stored states, T ^= U. */
+/** iterer(n): n times, U := HMAC(U) with the two stored states, T ^= U; everything in locals. */
 function corpsIterer(): number[] {
   const code: number[] = [];
+  for (let j = 0; j < 32; j++) code.push(...op.load(-1, j * 4), ...op.set(INTERNE + j));
   code.push(0x02, 0x40); // block
-  code.push(...op.get(0), ...op.eqz, 0x0d, 0); // br_if 0 when n == 0
+  code.push(...op.get(N), ...op.eqz, 0x0d, 0); // br_if 0 when n == 0
   code.push(0x03, 0x40); // loop
-  code.push(...op.c(0), 0x10, 0); // call compress(0)
-  code.push(...op.c(32), 0x10, 0); // call compress(32)
-  for (let j = 0; j < 8; j++) {
-    code.push(...op.c(0), ...op.load(-1, T + j * 4), ...op.load(-1, U + j * 4), ...op.xor, 0x36, 2, ...leb(T + j * 4));
-  }
-  code.push(...op.get(0), ...op.c(1), ...op.sub, ...op.tee(0), 0x0d, 0); // br_if loop while n != 0
+  compression(code, INTERNE);
+  compression(code, EXTERNE);
+  for (let j = 0; j < 8; j++) code.push(...op.get(LT + j), ...op.get(LU + j), ...op.xor, ...op.set(LT + j));
+  code.push(...op.get(N), ...op.c(1), ...op.sub, ...op.tee(N), 0x0d, 0); // br_if loop while n != 0
   code.push(0x0b, 0x0b); // end loop, end block
-  return [0, ...code, 0x0b];
+  for (let j = 16; j < 32; j++) code.push(...op.c(0), ...op.get(INTERNE + j), 0x36, 2, ...leb(j * 4));
+  return [1, ...leb(LW + 64 - 1), 0x7f, ...code, 0x0b];
 }
 
 function section(id: number, contenu: number[]): number[] {
@@ -150,14 +143,14 @@ function section(id: number, contenu: number[]): number[] {
 const nom = (t: string) => [t.length, ...Array.from(t, (c) => c.charCodeAt(0))];
 
 export function octetsModule(): Uint8Array<ArrayBuffer> {
-  const corps = [corpsCompresser(), corpsIterer()];
+  const corps = [corpsIterer()];
   return new Uint8Array([
     0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
     ...section(1, [1, 0x60, 1, 0x7f, 0]),
-    ...section(3, [2, 0, 0]),
+    ...section(3, [1, 0]),
     ...section(5, [1, 0, 1]),
-    ...section(7, [2, ...nom('mem'), 2, 0, ...nom('iterer'), 0, 1]),
-    ...section(10, [2, ...corps.flatMap((c) => [...leb(c.length), ...c])]),
+    ...section(7, [2, ...nom('mem'), 2, 0, ...nom('iterer'), 0, 0]),
+    ...section(10, [1, ...corps.flatMap((c) => [...leb(c.length), ...c])]),
   ]);
 }
 
