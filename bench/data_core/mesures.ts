@@ -6,6 +6,7 @@ import { MODULES } from '../../frontend/modules/registre';
 import {
   deriverEmpreinte,
   fournisseurNoble,
+  fournisseurSecours,
   fournisseurWebCrypto,
   ITERATIONS_PBKDF2,
 } from '../../frontend/security/credentials';
@@ -108,8 +109,13 @@ export async function mesurerCoeurDonnees(annoncer: (m: Mesure) => void = () => 
     const b = await deriverEmpreinte('012345', sel, ITERATIONS_PBKDF2, fournisseurNoble);
     const dureeNoble = fin();
     noter('PBKDF2 600 000 itérations, repli @noble/hashes', dureeNoble, 'ms');
-    noter('rapport repli / Web Crypto', dureeNoble / dureeWeb, '×');
-    if (a !== b) throw new Error('Web Crypto et le repli diffèrent');
+    noter('rapport @noble/hashes / Web Crypto', dureeNoble / dureeWeb, '×');
+    fin = chrono();
+    const c = await deriverEmpreinte('012345', sel, ITERATIONS_PBKDF2, fournisseurSecours);
+    const dureeSecours = fin();
+    noter('PBKDF2 600 000 itérations, repli des pages sans Web Crypto', dureeSecours, 'ms');
+    noter('rapport repli / Web Crypto', dureeSecours / dureeWeb, '×');
+    if (a !== b || a !== c) throw new Error('Web Crypto et les replis diffèrent');
   }
   return mesures;
 }

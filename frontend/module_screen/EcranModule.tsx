@@ -4,16 +4,22 @@
 
 import { useMemo } from 'preact/hooks';
 import { moduleParId, MODULES } from '../modules/registre';
-import { useCoquille } from '../shell/contexte';
-import { accesLocal } from './ecriture';
+import type { Fiche } from '../modules/types';
+import { useCoquille, useServices } from '../shell/contexte';
+import { useService } from '../shell/services/useService';
+import { accesLocal, accesSecondaire } from './ecriture';
 import { ModuleMetier } from './ModuleMetier';
 
 export function EcranModule() {
   const c = useCoquille();
   const module = moduleParId(c.moduleCourant) ?? MODULES[0];
+  const client = useServices().clientEquipe;
+  const { tables } = useService(client);
+  // Outside training a team device reads the snapshot and sends its changes to the main device.
+  const distant = c.secondaire && !c.modeFormation;
   const acces = useMemo(
-    () => accesLocal(module, c.utilisateur, c.modeFormation),
-    [module, c.utilisateur, c.modeFormation],
+    () => (distant ? accesSecondaire(module, tables as Readonly<Record<string, readonly Fiche[]>>, (ch) => client.envoyerMutation(ch)) : accesLocal(module, c.utilisateur, c.modeFormation)),
+    [module, c.utilisateur, c.modeFormation, distant, distant ? tables : null],
   );
   return (
     <ModuleMetier
@@ -25,6 +31,7 @@ export function EcranModule() {
       formation={c.modeFormation}
       telephone={c.telephone}
       acces={acces}
+      versionDonnees={distant ? tables : undefined}
       surDonneesModifiees={c.signalerDonneesModifiees}
       surFormulaireModifie={c.signalerFormulaireModifie}
       surVueChangee={c.signalerVueModule}

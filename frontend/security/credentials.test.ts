@@ -7,6 +7,8 @@ import {
   estPinValide,
   filtrerSaisiePin,
   fournisseurNoble,
+  fournisseurParDefaut,
+  fournisseurSecours,
   fournisseurWebCrypto,
   genererCodeInvitation,
   genererSelHex,
@@ -14,12 +16,14 @@ import {
   normaliserIdentifiant,
   verifierSecret,
 } from './credentials';
+import { pbkdf2Sha256Avec } from './pbkdf2Sha256';
+import { boucleWasm } from './pbkdf2Wasm';
 import { nouvelUuid, uuidDepuisOctets, uuidParOctetsAleatoires } from './uuid';
 
 afterEach(() => vi.restoreAllMocks());
 
 const webCrypto = fournisseurWebCrypto(globalThis.crypto.subtle);
-const fournisseurs = [webCrypto, fournisseurNoble];
+const fournisseurs = [webCrypto, fournisseurSecours, fournisseurNoble];
 const hexAscii = (t: string) => Buffer.from(t, 'utf8').toString('hex');
 
 describe('PBKDF2-HMAC-SHA-256 against published vectors (first 32 bytes)', () => {
@@ -47,10 +51,40 @@ describe('Web Crypto and the fallback agree at 600 000 iterations', () => {
   it.each(cas)('%s', async (secret, sel) => {
     const [a, b] = await Promise.all([
       deriverEmpreinte(secret, sel, undefined, webCrypto),
-      deriverEmpreinte(secret, sel, undefined, fournisseurNoble),
+      deriverEmpreinte(secret, sel, undefined, fournisseurSecours),
     ]);
     expect(a).toMatch(/^[0-9a-f]{64}$/);
     expect(b).toBe(a);
+  });
+});
+
+describe('the fallback of pages without Web Crypto', () => {
+  it('is the default when `crypto.subtle` is missing', () => {
+    vi.spyOn(globalThis.crypto, 'subtle', 'get').mockReturnValue(undefined as unknown as SubtleCrypto);
+    expect(fournisseurParDefaut().nom).toBe('secours');
+  });
+
+  it('the WebAssembly loop and the script loop agree with Web Crypto', async () => {
+    const boucle = await boucleWasm();
+    expect(boucle).not.toBeNull();
+    const s = new TextEncoder().encode('482913');
+    const sel = new TextEncoder().encode('sel');
+    for (const iterations of [1, 2, 3, 4096, 120_001]) {
+      const attendu = Buffer.from(await webCrypto.pbkdf2Sha256(s, sel, iterations, 32)).toString('hex');
+      expect(Buffer.from(await pbkdf2Sha256Avec(boucle, s, sel, iterations, 32)).toString('hex')).toBe(attendu);
+      if (iterations < 5000) expect(Buffer.from(await pbkdf2Sha256Avec(null, s, sel, iterations, 32)).toString('hex')).toBe(attendu);
+    }
+  });
+
+  it.each([
+    ['a secret longer than a hash block', 'x'.repeat(100), 40],
+    ['an empty secret, output over two blocks and a half', '', 80],
+  ] as const)('matches Web Crypto: %s', async (_cas, secret, octets) => {
+    const s = new TextEncoder().encode(secret);
+    const sel = new TextEncoder().encode('sel de test');
+    const [a, b] = await Promise.all([webCrypto.pbkdf2Sha256(s, sel, 3, octets), fournisseurSecours.pbkdf2Sha256(s, sel, 3, octets)]);
+    expect(b).toHaveLength(octets);
+    expect(Buffer.from(b).toString('hex')).toBe(Buffer.from(a).toString('hex'));
   });
 });
 

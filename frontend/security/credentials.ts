@@ -3,12 +3,14 @@
 // identifier normalisation and the rules secrets must meet.
 //
 // Web Crypto is used where it exists. A collaborator's browser on a plain-HTTP LAN page is not
-// a secure context and has no `crypto.subtle`: there the same functions run on @noble/hashes.
-// Both give byte-identical results, which matters because the LAN server compares the derived
-// texts sent by such a browser with those stored on the main device.
+// a secure context and has no `crypto.subtle`: there the derivation runs on our own word-level
+// PBKDF2 (pbkdf2Sha256.ts) and the digest on @noble/hashes. All give byte-identical results,
+// which matters because the LAN server compares the derived texts sent by such a browser with
+// those stored on the main device.
 
 import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
+import { pbkdf2Sha256 } from './pbkdf2Sha256';
 
 export { nouvelUuid } from './uuid';
 
@@ -42,7 +44,7 @@ export const LONGUEUR_MIN_MOT_DE_PASSE = 6;
 
 /** The hashing primitives, so that tests (and pages without Web Crypto) can pick one. */
 export interface FournisseurCrypto {
-  readonly nom: 'webcrypto' | 'noble';
+  readonly nom: 'webcrypto' | 'secours' | 'noble';
   pbkdf2Sha256(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number): Promise<Uint8Array>;
   sha256(donnees: Uint8Array): Promise<Uint8Array>;
 }
@@ -73,10 +75,20 @@ export const fournisseurNoble: FournisseurCrypto = {
   sha256: async (donnees) => sha256(donnees),
 };
 
-/** Web Crypto when the page has it (secure context), otherwise the pure-script fallback. */
+/**
+ * The fallback of pages without Web Crypto: a first access derives four hashes on a phone, so
+ * the derivation is the fast word-level one (it yields to the page between slices too).
+ */
+export const fournisseurSecours: FournisseurCrypto = {
+  nom: 'secours',
+  pbkdf2Sha256,
+  sha256: async (donnees) => sha256(donnees),
+};
+
+/** Web Crypto when the page has it (secure context), otherwise the script fallback. */
 export function fournisseurParDefaut(): FournisseurCrypto {
   const subtle = globalThis.crypto?.subtle;
-  return subtle ? fournisseurWebCrypto(subtle) : fournisseurNoble;
+  return subtle ? fournisseurWebCrypto(subtle) : fournisseurSecours;
 }
 
 /** A standalone ArrayBuffer copy: Web Crypto takes no views over shared or larger buffers. */

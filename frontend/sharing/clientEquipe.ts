@@ -1,13 +1,55 @@
-// A team member's device: its bearer token (per tab), its online flag and its queue of changes
-// waiting for the main device (persistent, shared by every account of the browser). The calls to
-// the LAN server come with the join, login and refresh screens; this holds what they will share.
+// A team member's device: its bearer token (per tab), its session with the LAN server (account,
+// settings, the snapshot's tables with the queue laid over them), its online flag and its queue
+// of changes waiting for the main device (persistent, shared by every account of the browser).
+// Every call to the server goes through here: detection, join, login, the 4-second refresh or
+// replay, the change sender, conflict choices, logout and the inactivity limit.
 
+import type { Changement, ReponseChangement } from '../module_screen/ecriture';
+import type { Fiche as FicheModule } from '../modules/types';
+import { deriverEmpreinte, estPinValide, genererSelHex, normaliserIdentifiant } from '../security/credentials';
+import { nouvelUuid } from '../security/uuid';
+import type { ConflitEnAttente, ServiceConflits } from '../shell/services/conflits';
 import type { Horloge } from '../shell/services/horloge';
 import { Service } from '../shell/services/service';
 import { lireJson, type Stockage } from '../stockage';
+import {
+  estSecondaireSelon, fautDemander, libelleAppareil, resteApresRejeu, retirerUpsertsDuConflit, superposerFile,
+  erreurPremierAcces, type IndicesPage, type SaisieConnexion, type Tables,
+} from './equipe/regles';
 
 export const CLE_JETON_EQUIPE = 'zerpal-wifi-secondary-token';
 export const CLE_FILE_HORS_LIGNE = 'zerpal-wifi-offline-queue';
+/** Wi-Fi conflicts not yet chosen: offered again at the next start, login or "Synchroniser". */
+export const CLE_CONFLITS_REPORTES = 'zerpal-wifi-conflits-reportes-v1';
+
+export const PERIODE_CYCLE_MS = 4000;
+export const DELAI_INACTIVITE_MS = 300_000;
+export const PERIODE_CONTROLE_INACTIVITE_MS = 15_000;
+
+export const MESSAGES = {
+  codeInvalide: "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire.",
+  codeRefuse: "Code d'invitation refusé par l'appareil maître.",
+  injoignable: "Impossible de joindre l'appareil maître sur le réseau Wi-Fi local.",
+  identifiantVide: 'Saisissez votre identifiant collaborateur.',
+  pinInvalide: 'Saisissez votre code PIN à 6 chiffres.',
+  compteIntrouvable: "Compte collaborateur introuvable sur l'appareil maître.",
+  premierAccesDetecte: 'Premier accès détecté : définissez votre nouveau mot de passe personnel et votre nouveau PIN à 6 chiffres ci-dessous.',
+  motDePasseVide: 'Saisissez votre mot de passe.',
+  connexionRefusee: "Connexion refusée par l'appareil maître.",
+  communication: "Erreur de communication avec l'appareil maître sur le Wi-Fi local.",
+  sessionFinie: 'Session expirée ou révoquée par le Propriétaire.',
+  sessionRevoquee: 'Session révoquée ou expirée.',
+  sessionInactive: 'Session Wi-Fi non active.',
+  horsLigne: 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.',
+  conflit: 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.',
+  refus: "Action refusée par l'appareil maître.",
+  refusRole: 'Action refusée pour votre rôle.',
+  deconnexion: "Vous avez été déconnecté de l'équipe.",
+  reseauInaccessible: 'Réseau Wi-Fi temporairement inaccessible.',
+  inactivite: "Session Wi-Fi expirée après 5 minutes d'inactivité.",
+  arrierePlan: "Session Wi-Fi fermée après 5 minutes d'inactivité.",
+} as const;
+
 
 type Fiche = Record<string, unknown>;
 
@@ -21,10 +63,28 @@ export type MutationEnFile =
   | (MutationCommune & { type: 'upsert'; record: Fiche; base_version?: number })
   | (MutationCommune & { type: 'delete'; id: string });
 
+/** What the LAN server said of itself at start-up, and the code the address carried. */
+export interface InfoServeur {
+  app_nom: string;
+  app_version: string;
+  structure_nom: string;
+  revision: number;
+  inviteParam: string;
+}
+
 export interface EtatClientEquipe {
   jeton: string | null;
   enLigne: boolean;
   file: readonly MutationEnFile[];
+  /** The signed-in account, public form (no salt, no hashes); null without a session. */
+  compte: Fiche | null;
+  /** The server's organisation settings as last received. */
+  structure: Fiche | null;
+  /** Per module table: the snapshot's records with the queue laid over them. */
+  tables: Tables;
+  /** The message the login screen shows. */
+  message: string;
+  info: InfoServeur | null;
 }
 
 export interface AdaptateursClientEquipe {
@@ -34,8 +94,37 @@ export interface AdaptateursClientEquipe {
   stockageLocal: Stockage;
   fetch: typeof fetch;
   horloge: Horloge;
+  /** The pending-conflict list that the conflict dialog shows. */
+  conflits?: ServiceConflits;
+  /** The browser's user-agent text (the device label). */
+  agent?: string;
+  /** PBKDF2 of a secret under a salt; tests pass a cheap one. */
+  deriver?: (secret: string, selHex: string) => Promise<string>;
 }
 
+/** A server reply: its status and its JSON body (null when the body is not JSON). */
+interface Reponse {
+  statut: number;
+  corps: Record<string, unknown> | null;
+}
+
+/** The join tab's outcome and what the login tab starts from. */
+export interface EtatConnexion {
+  identifiant: string;
+  nom: string;
+  sel: string | null;
+  aMotDePasse: boolean;
+  premierAcces: boolean;
+  code: string;
+  /** The identifier came from a join and is no longer edited. */
+  rejoint: boolean;
+}
+
+export const connexionVide = (): EtatConnexion => ({
+  identifiant: '', nom: '', sel: null, aMotDePasse: true, premierAcces: false, code: '', rejoint: false,
+});
+
+const texte = (v: unknown): string => (typeof v === 'string' ? v : '');
 const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 function lireMutation(brut: unknown): MutationEnFile | null {
@@ -62,24 +151,43 @@ export function ajouterALaFile(file: readonly MutationEnFile[], mutation: Mutati
 }
 
 export class ClientEquipe extends Service<EtatClientEquipe> {
+  private derniereActivite = 0;
+  private cacheeDepuis: number | null = null;
+  private arretMinuteries: Array<() => void> = [];
+  private cycleEnCours = false;
+  /** Snapshot tables as last received, before the queue is laid over them. */
+  private tablesServeur: Tables = {};
+
   constructor(readonly adaptateurs: AdaptateursClientEquipe) {
-    super({ jeton: null, enLigne: true, file: [] });
+    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null });
+  }
+
+  private get a(): AdaptateursClientEquipe {
+    return this.adaptateurs;
+  }
+
+  private maj(partiel: Partial<EtatClientEquipe>): void {
+    this.publier({ ...this.get(), ...partiel });
+  }
+
+  get libelle(): string {
+    return libelleAppareil(this.a.agent ?? '');
   }
 
   /** At start-up: the token of this tab and the queue of this browser. */
   restaurer(): void {
-    this.publier({ ...this.get(), jeton: this.adaptateurs.stockageSession.getItem(CLE_JETON_EQUIPE), file: lireFile(this.adaptateurs.stockageLocal) });
+    this.maj({ jeton: this.a.stockageSession.getItem(CLE_JETON_EQUIPE), file: lireFile(this.a.stockageLocal) });
   }
 
   /** Keeps the token for the tab, or forgets it (logout, revocation, failed restoration). */
   definirJeton(jeton: string | null): void {
-    if (jeton) this.adaptateurs.stockageSession.setItem(CLE_JETON_EQUIPE, jeton);
-    else this.adaptateurs.stockageSession.removeItem(CLE_JETON_EQUIPE);
-    this.publier({ ...this.get(), jeton });
+    if (jeton) this.a.stockageSession.setItem(CLE_JETON_EQUIPE, jeton);
+    else this.a.stockageSession.removeItem(CLE_JETON_EQUIPE);
+    this.maj({ jeton });
   }
 
   definirEnLigne(enLigne: boolean): void {
-    if (enLigne !== this.get().enLigne) this.publier({ ...this.get(), enLigne });
+    if (enLigne !== this.get().enLigne) this.maj({ enLigne });
   }
 
   /**
@@ -87,8 +195,390 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
    * tab of this browser in the meantime is kept.
    */
   mettreEnFile(mutation: MutationEnFile): void {
-    const file = ajouterALaFile(lireFile(this.adaptateurs.stockageLocal), mutation);
-    this.adaptateurs.stockageLocal.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(file));
-    this.publier({ ...this.get(), file });
+    this.ecrireFile(ajouterALaFile(lireFile(this.a.stockageLocal), mutation));
+  }
+
+  private ecrireFile(file: MutationEnFile[]): void {
+    this.a.stockageLocal.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(file));
+    this.maj({ file, tables: superposerFile(this.tablesServeur, file) });
+  }
+
+  // ---------- network ----------
+
+  /** One call; null when no answer came (network failure). */
+  private async appeler(chemin: string, init: RequestInit): Promise<Reponse | null> {
+    let r: Response;
+    try {
+      r = await this.a.fetch(chemin, { cache: 'no-store', ...init });
+    } catch {
+      return null;
+    }
+    let corps: Record<string, unknown> | null = null;
+    try {
+      const brut: unknown = await r.json();
+      corps = estObjet(brut) ? brut : null;
+    } catch {
+      corps = null;
+    }
+    return { statut: r.status, corps };
+  }
+
+  private entetesJeton(): Record<string, string> {
+    return { Authorization: `Bearer ${this.get().jeton ?? ''}` };
+  }
+
+  // ---------- detection ----------
+
+  /**
+   * Decides once whether this page is a team device; when it is and the tab holds a token, tries
+   * to restore the session from the snapshot.
+   */
+  async detecter(indices: IndicesPage): Promise<boolean> {
+    if (!fautDemander(indices)) return false;
+    const r = await this.appeler('/api/wifi/info', { headers: { Accept: 'application/json' } }).catch(() => null);
+    let reponse = null;
+    if (r) {
+      const json = r.corps !== null;
+      reponse = { statutOk: r.statut >= 200 && r.statut < 300, json, modePrincipal: r.corps?.mode_principal === true };
+    }
+    if (!estSecondaireSelon(indices, reponse)) return false;
+    const c = r?.corps;
+    this.maj({
+      info: {
+        app_nom: texte(c?.app_nom), app_version: texte(c?.app_version), structure_nom: texte(c?.structure_nom),
+        revision: typeof c?.revision === 'number' ? c.revision : 0, inviteParam: indices.invite,
+      },
+    });
+    this.restaurer();
+    if (this.get().jeton) await this.restaurerSession();
+    return true;
+  }
+
+  private async restaurerSession(): Promise<void> {
+    const r = await this.appeler('/api/wifi/snapshot', { headers: { ...this.entetesJeton(), Accept: 'application/json' } });
+    if (r?.corps?.ok === true && estObjet(r.corps.compte)) {
+      this.appliquerSnapshot(r.corps);
+      this.ouvrirSession(this.get().jeton!, r.corps.compte);
+      this.reproposerConflits();
+      return;
+    }
+    this.definirJeton(null);
+    this.maj({ message: r ? texte(r.corps?.erreur) : MESSAGES.reseauInaccessible });
+  }
+
+  // ---------- join and login ----------
+
+  async rejoindre(code: string): Promise<{ erreur?: string; info?: string; connexion?: EtatConnexion }> {
+    const c = code.trim();
+    if (!/^[0-9]{6}$/.test(c)) return { erreur: MESSAGES.codeInvalide };
+    const r = await this.appeler('/api/wifi/rejoindre', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code: c, device_label: this.libelle }),
+    });
+    if (!r) return { erreur: MESSAGES.injoignable };
+    const b = r.corps;
+    if (!(b?.ok === true && texte(b.identifiant) && texte(b.sel_hex))) return { erreur: texte(b?.erreur) || MESSAGES.codeRefuse };
+    const nom = texte(b.nom_complet) || texte(b.identifiant);
+    const premierAcces = b.premier_acces === true;
+    return {
+      info: premierAcces
+        ? `Invitation validée pour ${nom}. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.`
+        : `Invitation validée pour ${nom}. Saisissez vos identifiants.`,
+      connexion: {
+        identifiant: texte(b.identifiant), nom, sel: texte(b.sel_hex), aMotDePasse: b.a_mot_de_passe === true,
+        premierAcces, code: c, rejoint: true,
+      },
+    };
+  }
+
+  /** Logs in; on success the session is open. A learnt salt comes back in `connexion`. */
+  async connecter(depart: EtatConnexion, s: SaisieConnexion): Promise<{ erreur?: string; connexion: EtatConnexion }> {
+    let connexion = depart;
+    const identifiant = normaliserIdentifiant(s.identifiant);
+    if (!identifiant) return { erreur: MESSAGES.identifiantVide, connexion };
+    if (!estPinValide(s.pin)) return { erreur: MESSAGES.pinInvalide, connexion };
+    try {
+      if (!connexion.sel) {
+        const r = await this.appeler(`/api/wifi/salt?identifiant=${encodeURIComponent(identifiant)}`, { headers: { Accept: 'application/json' } });
+        if (!r) return { erreur: MESSAGES.communication, connexion };
+        const b = r.corps;
+        if (!(b?.ok === true && texte(b.sel_hex))) return { erreur: texte(b?.erreur) || MESSAGES.compteIntrouvable, connexion };
+        connexion = { ...connexion, sel: texte(b.sel_hex), aMotDePasse: b.a_mot_de_passe === true, premierAcces: b.premier_acces === true };
+        if (connexion.premierAcces && (!s.nouveauMotDePasse || !s.nouveauPin)) return { erreur: MESSAGES.premierAccesDetecte, connexion };
+      }
+      if (connexion.aMotDePasse && !s.motDePasse) return { erreur: MESSAGES.motDePasseVide, connexion };
+      if (connexion.premierAcces) {
+        const e = erreurPremierAcces(s, connexion.aMotDePasse);
+        if (e) return { erreur: e, connexion };
+      }
+      const deriver = this.a.deriver ?? ((secret: string, sel: string) => deriverEmpreinte(secret, sel));
+      const sel = connexion.sel!;
+      const pinHash = await deriver(s.pin, sel);
+      const mdpHash = s.motDePasse ? await deriver(s.motDePasse, sel) : '';
+      let nouveauSel = '', nouveauPin = '', nouveauMdp = '';
+      if (connexion.premierAcces) {
+        nouveauSel = genererSelHex();
+        nouveauPin = await deriver(s.nouveauPin, nouveauSel);
+        nouveauMdp = await deriver(s.nouveauMotDePasse, nouveauSel);
+      }
+      const r = await this.appeler('/api/wifi/login', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({
+          identifiant, pin_hash_hex: pinHash, mot_de_passe_hash_hex: mdpHash, code_invite: connexion.code,
+          nouveau_sel_hex: nouveauSel, nouveau_pin_hash_hex: nouveauPin, nouveau_mdp_hash_hex: nouveauMdp, device_label: this.libelle,
+        }),
+      });
+      if (!r) return { erreur: MESSAGES.communication, connexion };
+      const b = r.corps;
+      if (b?.ok === true && texte(b.token)) this.definirJeton(texte(b.token));
+      if (!(b?.ok === true && texte(b.token) && estObjet(b.compte))) return { erreur: texte(b?.erreur) || MESSAGES.connexionRefusee, connexion };
+      if (estObjet(b.structure)) this.maj({ structure: b.structure });
+      this.ouvrirSession(texte(b.token), b.compte);
+      this.reproposerConflits();
+      void this.rafraichir();
+      return { connexion };
+    } catch {
+      return { erreur: MESSAGES.communication, connexion };
+    }
+  }
+
+  private ouvrirSession(jeton: string, compte: Fiche): void {
+    this.maj({ jeton, compte, message: '' });
+    this.derniereActivite = this.a.horloge.maintenant();
+    this.cacheeDepuis = null;
+    this.demarrerMinuteries();
+  }
+
+  /** The session is over (logout, revocation, inactivity): back to the login screen with `message`. */
+  terminerSession(message: string): void {
+    this.arreterMinuteries();
+    this.tablesServeur = {};
+    this.definirJeton(null);
+    this.maj({ compte: null, tables: {}, message });
+  }
+
+  // ---------- refresh, replay, timers ----------
+
+  private demarrerMinuteries(): void {
+    this.arreterMinuteries();
+    this.arretMinuteries = [
+      this.a.horloge.repeter(() => void this.cycle(), PERIODE_CYCLE_MS),
+      this.a.horloge.repeter(() => this.controlerInactivite(), PERIODE_CONTROLE_INACTIVITE_MS),
+    ];
+  }
+
+  arreterMinuteries(): void {
+    for (const arret of this.arretMinuteries) arret();
+    this.arretMinuteries = [];
+  }
+
+  /** One tick: replay while changes wait, otherwise refresh. A tick never overlaps the previous one. */
+  async cycle(): Promise<void> {
+    if (this.cycleEnCours || !this.get().jeton || !this.get().compte) return;
+    this.cycleEnCours = true;
+    try {
+      if (lireFile(this.a.stockageLocal).length > 0) await this.rejouer();
+      else await this.rafraichir();
+    } finally {
+      this.cycleEnCours = false;
+    }
+  }
+
+  /** Reads the snapshot; a 401 or 403 ends the session, no answer marks the device offline. */
+  async rafraichir(): Promise<void> {
+    if (!this.get().jeton) return;
+    const r = await this.appeler('/api/wifi/snapshot', { headers: { ...this.entetesJeton(), Accept: 'application/json' } });
+    if (r && (r.statut === 401 || r.statut === 403)) {
+      this.terminerSession(texte(r.corps?.erreur) || MESSAGES.sessionFinie);
+      return;
+    }
+    if (!r || r.corps?.ok !== true) {
+      this.definirEnLigne(false);
+      return;
+    }
+    this.appliquerSnapshot(r.corps);
+  }
+
+  private appliquerSnapshot(b: Record<string, unknown>): void {
+    const partiel: Partial<EtatClientEquipe> = { enLigne: true };
+    if (estObjet(b.structure)) partiel.structure = b.structure;
+    if (estObjet(b.compte) && this.get().compte) partiel.compte = b.compte;
+    const file = lireFile(this.a.stockageLocal);
+    partiel.file = file;
+    if (estObjet(b.tables)) {
+      const tables: Record<string, Fiche[]> = {};
+      for (const [nom, liste] of Object.entries(b.tables)) tables[nom] = Array.isArray(liste) ? liste.filter(estObjet) : [];
+      this.tablesServeur = tables;
+    }
+    partiel.tables = superposerFile(this.tablesServeur, file);
+    this.maj(partiel);
+  }
+
+  /** Sends the queue in order; what found no answer stays, with everything after it. */
+  async rejouer(): Promise<void> {
+    const file = lireFile(this.a.stockageLocal);
+    if (file.length === 0 || !this.get().jeton) return;
+    let sansReponse: number | null = null;
+    const conflits: ConflitEnAttente[] = [];
+    for (let i = 0; i < file.length; i++) {
+      const m = file[i];
+      const r = await this.envoyer(m, false);
+      if (r && r.statut === 401) {
+        this.terminerSession(texte(r.corps?.erreur) || MESSAGES.sessionRevoquee);
+        return;
+      }
+      if (!r) {
+        this.definirEnLigne(false);
+        sansReponse = i;
+        break;
+      }
+      if (r.statut === 409 && m.type === 'upsert' && estObjet(r.corps?.current)) conflits.push(this.conflitDe(m, r.corps.current));
+    }
+    // Only what this replay sent leaves the queue: a change queued meanwhile stays.
+    const reste = resteApresRejeu(file, sansReponse);
+    const ajoutees = lireFile(this.a.stockageLocal).filter((m) => !file.some((f) => f.op_uuid === m.op_uuid));
+    this.ecrireFile([...reste, ...ajoutees]);
+    this.ajouterConflits(conflits);
+    if (sansReponse === null) await this.rafraichir();
+  }
+
+  private envoyer(m: MutationEnFile, force: boolean): Promise<Reponse | null> {
+    return this.appeler('/api/wifi/mutate', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', ...this.entetesJeton() },
+      body: JSON.stringify({ ...m, force }),
+    });
+  }
+
+  /** The module screen's change sender. */
+  async envoyerMutation(c: Changement): Promise<ReponseChangement> {
+    if (!this.get().jeton) return { statut: 'refuse', message: MESSAGES.sessionInactive };
+    const cree_le = new Date(this.a.horloge.maintenant()).toISOString();
+    const m: MutationEnFile =
+      c.type === 'upsert'
+        ? {
+            op_uuid: texte(c.fiche.op_uuid) || nouvelUuid(), type: 'upsert', table: c.table, record: c.fiche, cree_le,
+            ...(c.base_version > 0 ? { base_version: c.base_version } : {}),
+          }
+        : { op_uuid: nouvelUuid(), type: 'delete', table: c.table, id: c.id, cree_le };
+    const r = await this.envoyer(m, false);
+    if (r && r.statut === 401) {
+      const message = texte(r.corps?.erreur) || MESSAGES.sessionRevoquee;
+      this.terminerSession(message);
+      return { statut: 'refuse', message };
+    }
+    if (!r || r.corps === null) {
+      this.definirEnLigne(false);
+      this.mettreEnFile(m);
+      return { statut: 'hors_ligne', message: MESSAGES.horsLigne };
+    }
+    if (r.statut === 409 && m.type === 'upsert' && estObjet(r.corps.current)) {
+      this.ajouterConflits([this.conflitDe(m, r.corps.current)]);
+      return { statut: 'conflit', message: MESSAGES.conflit, current: r.corps.current as FicheModule };
+    }
+    if (r.corps.ok === true) {
+      this.definirEnLigne(true);
+      void this.rafraichir();
+      const record = estObjet(r.corps.record) ? r.corps.record : undefined;
+      return { statut: 'accepte', fiche: (record ?? (m.type === 'upsert' ? m.record : undefined)) as FicheModule | undefined };
+    }
+    return { statut: 'refuse', message: texte(r.corps.erreur) || (r.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus) };
+  }
+
+  // ---------- conflicts ----------
+
+  private conflitDe(m: MutationEnFile & { type: 'upsert' }, current: Fiche): ConflitEnAttente {
+    return { table: m.table, id: texte(m.record.id), local: m.record, distant: current, source: 'wifi' };
+  }
+
+  private lireConflitsReportes(): ConflitEnAttente[] {
+    const brut = lireJson(this.a.stockageLocal, CLE_CONFLITS_REPORTES);
+    if (!Array.isArray(brut)) return [];
+    return brut.filter(
+      (c): c is ConflitEnAttente => estObjet(c) && typeof c.table === 'string' && typeof c.id === 'string' && estObjet(c.local) && estObjet(c.distant),
+    ).map((c) => ({ ...c, source: 'wifi' as const }));
+  }
+
+  private ecrireConflitsReportes(liste: ConflitEnAttente[]): void {
+    if (liste.length) this.a.stockageLocal.setItem(CLE_CONFLITS_REPORTES, JSON.stringify(liste));
+    else this.a.stockageLocal.removeItem(CLE_CONFLITS_REPORTES);
+  }
+
+  /** New conflicts go to the dialog and to storage (a newer one of the same record replaces the older). */
+  private ajouterConflits(conflits: ConflitEnAttente[]): void {
+    if (!conflits.length) return;
+    const memeFiche = (a: ConflitEnAttente, b: ConflitEnAttente) => a.table === b.table && a.id === b.id;
+    const gardes = this.lireConflitsReportes().filter((c) => !conflits.some((n) => memeFiche(c, n)));
+    this.ecrireConflitsReportes([...gardes, ...conflits]);
+    this.a.conflits?.ajouter(...conflits);
+  }
+
+  /** Offers again the stored conflicts that the dialog does not hold (put off, or from before a reload). */
+  reproposerConflits(): void {
+    const service = this.a.conflits;
+    if (!service) return;
+    const enCours = service.get();
+    const manquants = this.lireConflitsReportes().filter((c) => !enCours.some((e) => e.source === 'wifi' && e.table === c.table && e.id === c.id));
+    service.ajouter(...manquants);
+  }
+
+  /** The dialog's choice on a Wi-Fi conflict. Nothing is written locally. */
+  async choisirConflit(conflit: ConflitEnAttente, choix: 'local' | 'distant'): Promise<{ message: string }> {
+    let garder: string | undefined;
+    if (choix === 'local') {
+      const m: MutationEnFile = {
+        op_uuid: nouvelUuid(), type: 'upsert', table: conflit.table, record: conflit.local, cree_le: new Date(this.a.horloge.maintenant()).toISOString(),
+        base_version: typeof conflit.distant.version_enregistrement === 'number' ? conflit.distant.version_enregistrement : 1,
+      };
+      const r = await this.envoyer(m, true);
+      if (!r) {
+        this.definirEnLigne(false);
+        this.mettreEnFile(m);
+        garder = m.op_uuid;
+      }
+    }
+    this.ecrireFile(retirerUpsertsDuConflit(lireFile(this.a.stockageLocal), conflit.table, conflit.id, garder));
+    this.ecrireConflitsReportes(this.lireConflitsReportes().filter((c) => !(c.table === conflit.table && c.id === conflit.id)));
+    await this.rafraichir();
+    return { message: '' };
+  }
+
+  // ---------- "Synchroniser", logout, inactivity ----------
+
+  async synchroniser(): Promise<void> {
+    this.reproposerConflits();
+    if (lireFile(this.a.stockageLocal).length > 0) await this.rejouer();
+    else await this.rafraichir();
+  }
+
+  async deconnecter(message: string = MESSAGES.deconnexion): Promise<void> {
+    const jeton = this.get().jeton;
+    this.a.stockageSession.removeItem(CLE_JETON_EQUIPE);
+    if (jeton) {
+      void this.a.fetch('/api/wifi/logout', { method: 'POST', headers: { Authorization: `Bearer ${jeton}` } }).catch(() => undefined);
+    }
+    this.terminerSession(message);
+  }
+
+  signalerActivite(): void {
+    this.derniereActivite = this.a.horloge.maintenant();
+  }
+
+  controlerInactivite(): void {
+    // In the background the return to the foreground decides, with its own message.
+    if (this.cacheeDepuis !== null) return;
+    if (this.get().compte && this.a.horloge.maintenant() - this.derniereActivite >= DELAI_INACTIVITE_MS) void this.deconnecter(MESSAGES.inactivite);
+  }
+
+  /** The page went to the background (`cachee` true) or came back. */
+  signalerVisibilite(cachee: boolean): void {
+    const maintenant = this.a.horloge.maintenant();
+    if (cachee) {
+      this.cacheeDepuis = maintenant;
+      return;
+    }
+    const depuis = this.cacheeDepuis;
+    this.cacheeDepuis = null;
+    if (this.get().compte && depuis !== null && maintenant - depuis >= DELAI_INACTIVITE_MS) void this.deconnecter(MESSAGES.arrierePlan);
   }
 }

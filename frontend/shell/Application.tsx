@@ -44,6 +44,10 @@ import { BanniereFormation, DialogueProtection } from './composants/Dialogues';
 import { ModaleConflitsSync } from './composants/ModaleConflitsSync';
 import { Accueil } from './ecrans/Accueil';
 import { Assistant } from './ecrans/Assistant';
+import { resoudreConflit } from '../security/paquetsSync';
+import { BanniereEquipe } from '../sharing/equipe/BanniereEquipe';
+import { indicesDeLaPage, useLiaisonEquipe } from '../sharing/equipe/liaison';
+import { compterTables } from '../sharing/equipe/regles';
 import { EcranPin } from './ecrans/EcranPin';
 import { ModuleSansEcran } from './ecrans/ModuleSansEcran';
 
@@ -56,6 +60,7 @@ export function Application(props: { services?: ServicesCoquille }) {
   const [services] = useState<ServicesCoquille>(() => props.services ?? creerServices());
   const etatSession = useService(services.session);
   const { structure, comptesFiches } = useService(services.donnees);
+  const etatEquipe = useService(services.clientEquipe);
   const [chargement, setChargement] = useState<Chargement>('chargement');
   const [erreurDemarrage, setErreurDemarrage] = useState('');
   const { secondaire, comptes, motif } = etatSession;
@@ -83,13 +88,18 @@ export function Application(props: { services?: ServicesCoquille }) {
 
   // ---------- start sequence ----------
   useEffect(() => {
-    demarrer({ ...dependancesParDefaut, lireEtatPartage: () => services.partage.chargerEtat() })
+    demarrer({
+      ...dependancesParDefaut,
+      detecterSecondaire: () => services.clientEquipe.detecter(indicesDeLaPage()),
+      lireEtatPartage: () => services.partage.chargerEtat(),
+    })
       .then((r: ResultatDemarrage) => {
-        if (r.secondaire) services.clientEquipe.restaurer();
         services.donnees.definirStructure(r.structure);
         services.donnees.definirComptes(r.comptesFiches);
         services.partage.remplacerInvitations(lireInvitations(r.invitations));
-        services.session.demarrer(r.secondaire, r.comptes, r.choix);
+        // A team device whose tab kept a live session opens on its account at once.
+        const compteEquipe = r.secondaire ? (services.clientEquipe.get().compte as CompteLocal | null) : null;
+        services.session.demarrer(r.secondaire, r.comptes, compteEquipe ? { ...r.choix, compte: compteEquipe } : r.choix);
         setChargement('pret');
       })
       .catch((err: unknown) => {
@@ -98,7 +108,12 @@ export function Application(props: { services?: ServicesCoquille }) {
       });
   }, []);
 
-  const rafraichirComptes = (): void => void services.donnees.rafraichirComptes();
+  // A team device counts the records of its snapshot; it keeps none of its own.
+  const rafraichirComptes = (): void =>
+    secondaire
+      ? services.donnees.definirComptes(compterTables(services.clientEquipe.get().tables, MODULES))
+      : void services.donnees.rafraichirComptes();
+  useLiaisonEquipe(services, chargement === 'pret' && secondaire);
 
   // ---------- theme and display preferences follow the signed-in account and the layout ----------
   // Showing what is stored writes nothing: only the user's own choices are remembered.
@@ -181,8 +196,9 @@ export function Application(props: { services?: ServicesCoquille }) {
   };
 
   const verrouillerDepuisMenu = (): void => {
-    // On a team member's device these controls end the network session; the client plugs in there.
-    if (!secondaire) verrouillerSession(MOTIF_MANUEL);
+    // On a team member's device these controls end the network session.
+    if (secondaire) void services.clientEquipe.deconnecter();
+    else verrouillerSession(MOTIF_MANUEL);
   };
 
   const choisirEntree = (e: EntreeMenu): void => {
@@ -278,10 +294,12 @@ export function Application(props: { services?: ServicesCoquille }) {
     // A team member's device before its login: the header and the join-and-login screen only.
     const Connexion = ecranConnexionSecondaire();
     return (
-      <div class={classeApp}>
-        <EnTete disposition={disposition} />
-        {Connexion && <Connexion />}
-      </div>
+      <ContexteServices.Provider value={services}>
+        <div class={classeApp}>
+          <EnTete disposition={disposition} />
+          {Connexion && <Connexion />}
+        </div>
+      </ContexteServices.Provider>
     );
   }
 
@@ -317,6 +335,7 @@ export function Application(props: { services?: ServicesCoquille }) {
     <ContexteNavigation.Provider value={navigation}>
     <ContexteDonnees.Provider value={donnees}>
       <div class={barreBasVisible ? classeApp : `${classeApp} zerpal-sans-barre-bas`}>
+        {secondaire && <BanniereEquipe client={services.clientEquipe} />}
         {modeFormation && <BanniereFormation surQuitter={() => setModeFormation(false)} />}
         <EnTete
           disposition={disposition}
@@ -355,7 +374,7 @@ export function Application(props: { services?: ServicesCoquille }) {
               />
             )}
             {nav.actuel.ecran === 'accueil' ? (
-              <Accueil key={nav.visite} identifiantAppareil={idAppareil} />
+              <Accueil key={nav.visite} identifiantAppareil={idAppareil} enLigne={etatEquipe.enLigne} />
             ) : Ecran ? (
               <Ecran key={nav.visite} />
             ) : moduleAffiche ? (
@@ -401,7 +420,11 @@ export function Application(props: { services?: ServicesCoquille }) {
             surQuitter={() => setNav(quitterSansEnregistrer)}
           />
         )}
-        <ModaleConflitsSync />
+        <ModaleConflitsSync
+          resoudre={secondaire
+            ? (c, choix, u) => (c.source === 'wifi' ? services.clientEquipe.choisirConflit(c, choix) : resoudreConflit(c, choix, u))
+            : undefined}
+        />
       </div>
     </ContexteDonnees.Provider>
     </ContexteNavigation.Provider>

@@ -1,7 +1,8 @@
 // The one place where screens join the shell. A screen registered here gets its menu and side-bar
 // entries (subject to rights); the module, team, training, help and about screens join the same way.
 
-import { enregistrerEcran } from './ecrans';
+import { enregistrerEcran, enregistrerEcranConnexionSecondaire } from './ecrans';
+import { ConnexionEquipe } from '../sharing/equipe/ConnexionEquipe';
 import { EcranEquipe } from './equipe/EcranEquipe';
 import { EcranJournal } from './journal/EcranJournal';
 import { EcranParametres } from './parametres/EcranParametres';
@@ -17,3 +18,4 @@ enregistrerEcran('equipe', EcranEquipe);
 enregistrerEcran('formation', EcranFormation);
 enregistrerEcran('aide', EcranAide);
 enregistrerEcran('apropos', EcranAPropos);
+enregistrerEcranConnexionSecondaire(ConnexionEquipe);

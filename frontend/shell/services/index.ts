@@ -28,6 +28,7 @@ export function creerServices(): ServicesCoquille {
     comptesRecharges: async () => session.remplacerComptes(await lireComptes()),
     donneesModifiees: () => void donnees.rafraichirComptes(),
   }));
+  const conflits = new ServiceConflits();
   return {
     session,
     donnees,
@@ -37,7 +38,9 @@ export function creerServices(): ServicesCoquille {
       stockageLocal: stockageLocal(),
       fetch: (entree, options) => fetch(entree, options),
       horloge: horlogeReelle,
+      conflits,
+      agent: globalThis.navigator?.userAgent ?? '',
     }),
-    conflits: new ServiceConflits(),
+    conflits,
   };
 }

@@ -1,0 +1,25 @@
+// The status band of a team member's device, above the header while a session is open: online
+// or offline, who is signed in, how many changes wait, "Synchroniser" and "Déconnexion".
+
+import { libelleRole } from '../../security/droits';
+import { useService } from '../../shell/services/useService';
+import type { ClientEquipe } from '../clientEquipe';
+import './equipe.css';
+
+export function BanniereEquipe({ client }: { client: ClientEquipe }) {
+  const { enLigne, compte, file } = useService(client);
+  if (!compte) return null;
+  const nom = String(compte.nom_complet ?? compte.identifiant ?? '');
+  return (
+    <div class={enLigne ? 'zerpal-banniere-equipe' : 'zerpal-banniere-equipe zerpal-hors-ligne'} role="status" data-testid="banniere-equipe">
+      <span class="zerpal-banniere-equipe-texte">
+        {enLigne ? 'Connecté au Wi-Fi équipe' : 'Hors ligne (brouillons locaux actifs)'} · {nom} ({libelleRole(compte.role)})
+        {file.length > 0 && ` · ${file.length} opération(s) en attente`}
+      </span>
+      <span class="zerpal-banniere-equipe-boutons">
+        <button type="button" class="zerpal-bouton" onClick={() => void client.synchroniser()}>Synchroniser</button>
+        <button type="button" class="zerpal-bouton" onClick={() => void client.deconnecter()}>Déconnexion</button>
+      </span>
+    </div>
+  );
+}

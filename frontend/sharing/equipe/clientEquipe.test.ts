@@ -1,0 +1,328 @@
+import { describe, expect, it } from 'vitest';
+import { stockageMemoire } from '../../stockage';
+import { ServiceConflits } from '../../shell/services/conflits';
+import { HorlogeControlee } from '../../shell/services/horloge';
+import {
+  ClientEquipe, CLE_CONFLITS_REPORTES, CLE_FILE_HORS_LIGNE, CLE_JETON_EQUIPE, connexionVide, MESSAGES, type MutationEnFile,
+} from '../clientEquipe';
+import { chiffresInvitation, estSecondaireSelon, fautDemander, libelleAppareil, superposerFile } from './regles';
+
+type Reponse = { statut: number; corps?: unknown } | 'panne' | 'html';
+interface Appel { url: string; methode: string; corps: Record<string, unknown> | null; entetes: Record<string, string> }
+
+const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diop', role: 'operateur' };
+const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id, op_uuid: `op-${id}-${v}`, version_enregistrement: v, ...extra });
+const SNAPSHOT = { ok: true, compte: COMPTE, structure: { nomOrganisme: 'Studio Lumière' }, tables: { contrats: [fiche('a'), fiche('b')] } };
+
+/** A LAN server double: each call goes to `repondre`, which may be changed between steps. */
+function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[] } = {}) {
+  const appels: Appel[] = [];
+  let repondre: (a: Appel) => Reponse = (a) => (a.url.includes('snapshot') ? { statut: 200, corps: SNAPSHOT } : { statut: 200, corps: { ok: true } });
+  const local = stockageMemoire();
+  const session = stockageMemoire();
+  if (options.jeton) session.setItem(CLE_JETON_EQUIPE, options.jeton);
+  if (options.file) local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(options.file));
+  if (options.reportes) local.setItem(CLE_CONFLITS_REPORTES, JSON.stringify(options.reportes));
+  const horloge = new HorlogeControlee(Date.UTC(2026, 11, 1));
+  const conflits = new ServiceConflits();
+  const fetch = (async (entree: RequestInfo | URL, init?: RequestInit) => {
+    const a: Appel = {
+      url: String(entree),
+      methode: init?.method ?? 'GET',
+      corps: typeof init?.body === 'string' ? (JSON.parse(init.body) as Record<string, unknown>) : null,
+      entetes: (init?.headers ?? {}) as Record<string, string>,
+    };
+    appels.push(a);
+    const r = repondre(a);
+    if (r === 'panne') throw new TypeError('Failed to fetch');
+    if (r === 'html') return new Response('<html></html>', { status: 200, headers: { 'Content-Type': 'text/html' } });
+    return new Response(JSON.stringify(r.corps ?? {}), { status: r.statut, headers: { 'Content-Type': 'application/json' } });
+  }) as typeof globalThis.fetch;
+  const client = new ClientEquipe({
+    stockageLocal: local, stockageSession: session, fetch, horloge, conflits,
+    agent: 'Mozilla/5.0 (Linux; Android 14)', deriver: async (secret, sel) => `h(${secret},${sel})`,
+  });
+  return {
+    client, appels, local, session, horloge, conflits,
+    repondre: (f: (a: Appel) => Reponse) => (repondre = f),
+    mutations: () => appels.filter((a) => a.url.endsWith('/mutate')).map((a) => a.corps!),
+    fileStockee: () => JSON.parse(local.getItem(CLE_FILE_HORS_LIGNE) ?? '[]') as MutationEnFile[],
+  };
+}
+
+/** Lets the pending calls and their replies run. */
+const laisserFiler = async () => {
+  for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0));
+};
+
+async function connecte(options: Parameters<typeof banc>[0] = {}) {
+  const b = banc({ jeton: 'j'.repeat(64), ...options });
+  expect(await b.client.detecter({ invite: '', cheminRejoindre: true, dansHote: false, marqueur: true })).toBe(true);
+  expect(b.client.get().compte).toEqual(COMPTE);
+  b.appels.length = 0;
+  return b;
+}
+
+const upsert = (id: string, op: string, v = 2): MutationEnFile => ({ op_uuid: op, type: 'upsert', table: 'contrats', record: fiche(id, v, { op_uuid: op }), base_version: v - 1, cree_le: '' });
+
+describe('detection at start-up', () => {
+  const sans = { invite: '', cheminRejoindre: false, dansHote: false, marqueur: false };
+  it.each([
+    ['a plain page asks nothing', sans, false],
+    ['the LAN marker makes it ask', { ...sans, marqueur: true }, true],
+    ['inside the desktop host the marker alone does not', { ...sans, dansHote: true, marqueur: true }, false],
+    ['inside the host a code does', { ...sans, dansHote: true, invite: '123456' }, true],
+  ] as const)('%s', (_n, indices, attendu) => expect(fautDemander(indices)).toBe(attendu));
+
+  const joindre = { ...sans, cheminRejoindre: true };
+  it.each([
+    ['no reply, join path', joindre, null, true],
+    ['no reply, marker only', { ...sans, marqueur: true }, null, false],
+    ['an error status, join path', joindre, { statutOk: false, json: true, modePrincipal: false }, true],
+    ['a page that is not JSON', joindre, { statutOk: true, json: false, modePrincipal: false }, false],
+    ['the main device answers', { ...sans, marqueur: true }, { statutOk: true, json: true, modePrincipal: true }, true],
+  ] as const)('%s', (_n, indices, reponse, attendu) => expect(estSecondaireSelon(indices, reponse)).toBe(attendu));
+
+  it('keeps the digits of the address code, six at most', () => expect(chiffresInvitation(' 12a34-567 ')).toBe('123456'));
+
+  it('drops a stored token the server no longer knows, with its message; unreachable says so', async () => {
+    const b = banc({ jeton: 'vieux' });
+    b.repondre(() => ({ statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } }));
+    await b.client.detecter({ ...sans, cheminRejoindre: true });
+    expect(b.client.get()).toMatchObject({ jeton: null, compte: null, message: 'Session révoquée par le Propriétaire.' });
+    expect(b.session.getItem(CLE_JETON_EQUIPE)).toBeNull();
+
+    const c = banc({ jeton: 'vieux' });
+    c.repondre(() => 'panne');
+    await c.client.detecter({ ...sans, cheminRejoindre: true });
+    expect(c.client.get().message).toBe(MESSAGES.reseauInaccessible);
+  });
+});
+
+describe('device label', () => {
+  it.each([
+    ['Mozilla/5.0 (Linux; ANDROID 14) Windows', 'Téléphone / Tablette Android'],
+    ['Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X)', 'iPhone / iPad'],
+    ['Mozilla/5.0 (Windows NT 10.0; Win64)', 'Ordinateur Windows'],
+    ['Mozilla/5.0 (Macintosh; Intel)', 'Ordinateur Mac'],
+    ['curl/8', 'Navigateur collaborateur'],
+  ])('%s', (agent, libelle) => expect(libelleAppareil(agent)).toBe(libelle));
+});
+
+describe('join and first access', () => {
+  it('joins with the code, then logs in with the new hashes under a fresh salt, keys in order', async () => {
+    const b = banc();
+    b.repondre((a) => {
+      if (a.url.endsWith('/rejoindre')) return { statut: 200, corps: { ok: true, identifiant: 'awa', nom_complet: 'Awa Diop', sel_hex: 'ab'.repeat(16), a_mot_de_passe: true, premier_acces: true } };
+      if (a.url.endsWith('/login')) return { statut: 200, corps: { ok: true, token: 't'.repeat(64), compte: COMPTE, structure: { nomOrganisme: 'S' } } };
+      return { statut: 200, corps: SNAPSHOT };
+    });
+    const j = await b.client.rejoindre(' 123456 ');
+    expect(j.info).toBe('Invitation validée pour Awa Diop. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.');
+    expect(b.appels[0].corps).toEqual({ code: '123456', device_label: 'Téléphone / Tablette Android' });
+    const saisie = { identifiant: 'awa', motDePasse: 'initial', pin: '111111', nouveauMotDePasse: 'nouveau1', confirmationMotDePasse: 'nouveau1', nouveauPin: '222222', confirmationPin: '222222' };
+
+    expect((await b.client.connecter(j.connexion!, { ...saisie, nouveauPin: '111111', confirmationPin: '111111' })).erreur)
+      .toBe('Choisissez un PIN personnel différent du PIN initial.');
+    const r = await b.client.connecter(j.connexion!, saisie);
+    expect(r.erreur).toBeUndefined();
+    const login = b.appels.find((a) => a.url.endsWith('/login'))!.corps!;
+    expect(Object.keys(login)).toEqual(['identifiant', 'pin_hash_hex', 'mot_de_passe_hash_hex', 'code_invite', 'nouveau_sel_hex', 'nouveau_pin_hash_hex', 'nouveau_mdp_hash_hex', 'device_label']);
+    expect(login).toMatchObject({ identifiant: 'awa', pin_hash_hex: `h(111111,${'ab'.repeat(16)})`, code_invite: '123456' });
+    expect(login.nouveau_sel_hex).toMatch(/^[0-9a-f]{32}$/);
+    expect(login.nouveau_pin_hash_hex).toBe(`h(222222,${String(login.nouveau_sel_hex)})`);
+    expect(b.client.get()).toMatchObject({ jeton: 't'.repeat(64), compte: COMPTE });
+    expect(b.session.getItem(CLE_JETON_EQUIPE)).toBe('t'.repeat(64));
+  });
+
+  it('a direct login learns the salt first and asks for the first-access block', async () => {
+    const b = banc();
+    b.repondre(() => ({ statut: 200, corps: { ok: true, sel_hex: 'cd'.repeat(16), a_mot_de_passe: true, premier_acces: true } }));
+    const r = await b.client.connecter(connexionVide(), { identifiant: ' AWA ', motDePasse: 'x', pin: '111111', nouveauMotDePasse: '', confirmationMotDePasse: '', nouveauPin: '', confirmationPin: '' });
+    expect(b.appels[0].url).toBe('/api/wifi/salt?identifiant=awa');
+    expect(r.erreur).toBe(MESSAGES.premierAccesDetecte);
+    expect(r.connexion).toMatchObject({ sel: 'cd'.repeat(16), premierAcces: true });
+  });
+});
+
+describe('sending a change', () => {
+  const changement = { type: 'upsert' as const, table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 };
+  const cas: Array<[string, () => Reponse, string, string]> = [
+    ['no answer: queued and shown first at once', () => 'panne', 'hors_ligne', MESSAGES.horsLigne],
+    ['a reply that is not JSON counts as no answer', () => 'html', 'hors_ligne', MESSAGES.horsLigne],
+    ['403 without text', () => ({ statut: 403, corps: { ok: false } }), 'refuse', 'Action refusée pour votre rôle.'],
+    ['403 with the server text', () => ({ statut: 403, corps: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } }), 'refuse', 'Rôle Lecteur : accès strictement en lecture seule.'],
+    ['409 with the current record', () => ({ statut: 409, corps: { ok: false, current: fiche('a', 3) } }), 'conflit', MESSAGES.conflit],
+    ['401 ends the session', () => ({ statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } }), 'refuse', 'Session révoquée par le Propriétaire.'],
+  ];
+  it.each(cas)('%s', async (_n, reponse, statut, message) => {
+    const b = await connecte();
+    b.repondre((a) => (a.url.endsWith('/mutate') ? reponse() : { statut: 200, corps: SNAPSHOT }));
+    const r = await b.client.envoyerMutation(changement);
+    expect(r).toMatchObject({ statut, message });
+    expect(b.mutations()[0]).toMatchObject({ op_uuid: 'op-1', base_version: 1, force: false });
+    const e = b.client.get();
+    if (statut === 'hors_ligne') {
+      expect(e.enLigne).toBe(false);
+      expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
+      expect(e.tables.contrats.map((f) => f.version_enregistrement)).toEqual([2, 1]);
+    } else expect(b.fileStockee()).toEqual([]);
+    if (statut === 'conflit') expect(b.conflits.get()).toMatchObject([{ table: 'contrats', id: 'a', source: 'wifi', distant: { version_enregistrement: 3 } }]);
+    if (message.startsWith('Session')) expect(e).toMatchObject({ jeton: null, compte: null, message });
+  });
+
+  it('an accepted new record is sent without base_version and the snapshot is read again', async () => {
+    const b = await connecte();
+    const r = await b.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('n', 1) as never, base_version: 0 });
+    expect(r.statut).toBe('accepte');
+    expect(b.mutations()[0]).not.toHaveProperty('base_version');
+    await laisserFiler();
+    expect(b.appels.at(-1)!.url).toBe('/api/wifi/snapshot');
+  });
+});
+
+describe('replaying three queued changes', () => {
+  const file = [upsert('a', 'op-1'), upsert('a', 'op-2', 3), { op_uuid: 'op-3', type: 'delete', table: 'contrats', id: 'b', cree_le: '' } as MutationEnFile];
+  it.each([
+    ['the first finds no answer: all three stay, in order', 1, 'panne', ['op-1', 'op-2', 'op-3'], false],
+    ['the second finds no answer: the last two stay', 2, 'panne', ['op-2', 'op-3'], false],
+    ['all answered: none stays, the snapshot is read', 0, 'ok', [], true],
+    ['a refused one leaves the queue without a word', 2, 'refus', [], true],
+    ['a 401 ends the session and keeps the queue whole', 2, '401', ['op-1', 'op-2', 'op-3'], false],
+  ] as const)('%s', async (_n, rang, panne, reste, rafraichi) => {
+    const b = await connecte({ file });
+    let n = 0;
+    b.repondre((a) => {
+      if (!a.url.endsWith('/mutate')) return { statut: 200, corps: SNAPSHOT };
+      n++;
+      if (n < rang || rang === 0) return { statut: 200, corps: { ok: true } };
+      if (panne === 'panne') return 'panne';
+      if (panne === '401') return { statut: 401, corps: { ok: false } };
+      return n === rang ? { statut: 403, corps: { ok: false } } : { statut: 200, corps: { ok: true } };
+    });
+    await b.client.rejouer();
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(reste);
+    expect(b.client.get().file.map((m) => m.op_uuid)).toEqual(reste);
+    expect(b.appels.some((a) => a.url.endsWith('/snapshot'))).toBe(rafraichi);
+    if (panne === '401') expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
+  });
+
+  it('a change queued while the replay waits stays queued', async () => {
+    const b = await connecte({ file: [upsert('a', 'op-1')] });
+    b.repondre((a) => {
+      if (a.url.endsWith('/mutate') && a.corps!.op_uuid === 'op-1') b.client.mettreEnFile(upsert('b', 'op-9'));
+      return { statut: 200, corps: a.url.endsWith('/snapshot') ? SNAPSHOT : { ok: true } };
+    });
+    await b.client.rejouer();
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-9']);
+  });
+});
+
+describe('timers', () => {
+  it('every 4 s: refresh with an empty queue, replay otherwise; a refresh without answer goes offline', async () => {
+    const b = await connecte();
+    b.horloge.avancer(4000);
+    await laisserFiler();
+    expect(b.appels.map((a) => a.url)).toEqual(['/api/wifi/snapshot']);
+    b.client.mettreEnFile(upsert('a', 'op-1'));
+    b.repondre(() => 'panne');
+    b.horloge.avancer(4000);
+    await laisserFiler();
+    expect(b.appels.at(-1)!.url).toBe('/api/wifi/mutate');
+    expect(b.client.get().enLigne).toBe(false);
+    expect(b.fileStockee()).toHaveLength(1);
+  });
+
+  it('5 minutes without activity log out; activity postpones it; a return from the background after 5 minutes too', async () => {
+    const b = await connecte();
+    b.repondre((a) => (a.url.endsWith('/snapshot') ? { statut: 200, corps: SNAPSHOT } : { statut: 200, corps: { ok: true } }));
+    b.horloge.avancer(200_000);
+    b.client.signalerActivite();
+    b.horloge.avancer(200_000);
+    await laisserFiler();
+    expect(b.client.get().compte).not.toBeNull();
+    b.horloge.avancer(115_000);
+    await laisserFiler();
+    expect(b.client.get()).toMatchObject({ compte: null, jeton: null, message: MESSAGES.inactivite });
+    expect(b.appels.some((a) => a.url === '/api/wifi/logout')).toBe(true);
+    expect(b.horloge.repetitions).toBe(0);
+
+    const c = await connecte();
+    c.client.signalerVisibilite(true);
+    c.client.signalerActivite();
+    c.horloge.avancer(1000);
+    c.client.signalerVisibilite(false);
+    expect(c.client.get().compte).not.toBeNull();
+    c.client.signalerVisibilite(true);
+    c.horloge.avancer(300_000);
+    c.client.signalerVisibilite(false);
+    expect(c.client.get().message).toBe(MESSAGES.arrierePlan);
+  });
+
+  it('a refresh answered 403 ends the session with the fallback text and keeps the queue', async () => {
+    const b = await connecte({ file: [upsert('a', 'op-1')] });
+    b.repondre(() => ({ statut: 403, corps: {} }));
+    await b.client.rafraichir();
+    expect(b.client.get()).toMatchObject({ compte: null, message: MESSAGES.sessionFinie });
+    expect(b.fileStockee()).toHaveLength(1);
+  });
+});
+
+describe('Wi-Fi conflicts', () => {
+  const conflit = { table: 'contrats', id: 'a', local: fiche('a', 2, { nom: 'moi' }), distant: fiche('a', 5, { nom: 'maître' }), source: 'wifi' as const };
+
+  it('keeping the local version sends it with force and the main version as base, and drops earlier queued edits of it', async () => {
+    const b = await connecte({ file: [upsert('a', 'op-1'), upsert('b', 'op-2')] });
+    await b.client.choisirConflit(conflit, 'local');
+    expect(b.mutations()).toMatchObject([{ type: 'upsert', table: 'contrats', force: true, base_version: 5, record: { nom: 'moi' } }]);
+    expect(b.mutations()[0].op_uuid).not.toBe('op-1');
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-2']);
+  });
+
+  it('kept while the main device is unreachable, the forced edit joins the queue instead', async () => {
+    const b = await connecte({ file: [upsert('a', 'op-1')] });
+    b.repondre(() => 'panne');
+    await b.client.choisirConflit(conflit, 'local');
+    const file = b.fileStockee();
+    expect(file).toHaveLength(1);
+    expect(file[0]).toMatchObject({ type: 'upsert', base_version: 5, record: { nom: 'moi' } });
+    expect(file[0].op_uuid).not.toBe('op-1');
+  });
+
+  it('a put-off conflict keeps the local edit: offered again by "Synchroniser" and after a restart, gone once chosen', async () => {
+    const b = await connecte();
+    b.repondre((a) => (a.url.endsWith('/mutate') ? { statut: 409, corps: { ok: false, current: conflit.distant } } : { statut: 200, corps: SNAPSHOT }));
+    await b.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: conflit.local as never, base_version: 1 });
+    b.conflits.toutReporter();
+    await b.client.synchroniser();
+    expect(b.conflits.get()).toMatchObject([{ id: 'a', local: { nom: 'moi' } }]);
+
+    const apres = await connecte({ reportes: JSON.parse(b.local.getItem(CLE_CONFLITS_REPORTES)!) });
+    expect(apres.conflits.get()).toMatchObject([{ id: 'a', local: { nom: 'moi' }, source: 'wifi' }]);
+    await apres.client.choisirConflit(apres.conflits.get()[0], 'distant');
+    apres.conflits.toutReporter();
+    await apres.client.synchroniser();
+    expect(apres.conflits.get()).toEqual([]);
+    expect(apres.mutations()).toEqual([]);
+  });
+});
+
+describe('the queue over the snapshot', () => {
+  it('an upsert replaces its record or goes first; a delete removes it; other tables are kept', () => {
+    const t = superposerFile({ contrats: [fiche('a'), fiche('b')], clients: [fiche('k')] }, [
+      upsert('n', 'op-1', 1), upsert('a', 'op-2', 2), { op_uuid: 'op-3', type: 'delete', table: 'contrats', id: 'b', cree_le: '' },
+    ]);
+    expect(t.contrats.map((f) => `${String(f.id)}${String(f.version_enregistrement)}`)).toEqual(['n1', 'a2']);
+    expect(t.clients).toHaveLength(1);
+  });
+});
+
+describe('logout', () => {
+  it('forgets the session, tells the server, keeps the queue', async () => {
+    const b = await connecte({ file: [upsert('a', 'op-1')] });
+    await b.client.deconnecter();
+    expect(b.client.get()).toMatchObject({ jeton: null, compte: null, tables: {}, message: "Vous avez été déconnecté de l'équipe." });
+    expect(b.appels[0]).toMatchObject({ url: '/api/wifi/logout', methode: 'POST', entetes: { Authorization: `Bearer ${'j'.repeat(64)}` } });
+    expect(b.fileStockee()).toHaveLength(1);
+  });
+});
