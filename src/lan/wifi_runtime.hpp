@@ -75,6 +75,9 @@ public:
     std::uint16_t port = kPortParDefaut;
     bool comptes_modifies = false;
     bool invitations_modifiees = false;
+    // Set while the state file on disk is damaged (refused at start): it is then never written
+    // over, so what it still holds can be recovered by hand.
+    bool fichier_etat_refuse = false;
 
 private:
     friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)
