@@ -5,7 +5,8 @@
 import { MODULES } from '../modules/registre';
 import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from './base';
-import { CLE_STRUCTURE, TABLE_PARAMETRES } from './schema';
+import { noterFormationDans } from './formation';
+import { CLE_STRUCTURE, TABLE_META, TABLE_PARAMETRES } from './schema';
 
 export interface ResultatRestauration {
   tables: number;
@@ -32,7 +33,7 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
   for (const module of MODULES) {
     const fiches = source[module.table];
     if (!Array.isArray(fiches)) continue;
-    await dansTransaction([module.table], async (tx) => {
+    await dansTransaction([module.table, TABLE_META], async (tx) => {
       const store = tx.objectStore(module.table);
       await store.clear();
       // A record the table refuses (no text id, a value that cannot be stored) fails its
@@ -47,6 +48,8 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
         for (const e of ecritures) e.catch(() => undefined);
       }
       await Promise.all(ecritures);
+      const formation = (fiches as { id?: unknown; est_formation?: unknown }[]).filter((f) => f?.est_formation === true);
+      await noterFormationDans(tx, module.table, formation.map((f) => String(f.id)));
     });
     tables++;
     lignes += fiches.length;
