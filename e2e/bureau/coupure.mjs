@@ -169,6 +169,7 @@ export function verifierEtat({ fiches, journal, verification }, vuesParTour, tab
   verifier(verification.total === journal.length, `vérification : ${verification.total} entrées, ${journal.length} lues`);
   // The versions each record went through, according to the journal.
   const versionsJournal = new Map();
+  const entreesParTour = new Map();
   for (const e of journal) {
     if (!e.cible.startsWith(`${table}:`)) continue;
     verifier(e.action === 'CREATION' || e.action === 'MODIFICATION', `action inattendue : ${e.action}`);
@@ -179,6 +180,8 @@ export function verifierEtat({ fiches, journal, verification }, vuesParTour, tab
     verifier((v === 1) === (e.action === 'CREATION'), `${id} : ${e.action} pour la version ${v}`);
     liste.push(v);
     versionsJournal.set(id, liste);
+    const tour = Number(/^coupure-(\d+)-/.exec(id)?.[1]);
+    entreesParTour.set(tour, (entreesParTour.get(tour) ?? 0) + 1);
   }
   const parId = new Map(fiches.map((f) => [f.id, f]));
   for (const [id, versions] of versionsJournal) {
@@ -206,6 +209,8 @@ export function verifierEtat({ fiches, journal, verification }, vuesParTour, tab
     const creationsVues = vues - Math.floor(vues / 10);
     const presentes = parTour.get(tour) ?? 0;
     verifier(presentes >= creationsVues, `tour ${tour} : ${presentes} fiches, ${creationsVues} créations vues validées avant la coupure`);
+    const entrees = entreesParTour.get(tour) ?? 0;
+    verifier(entrees >= vues, `tour ${tour} : ${entrees} entrées de journal, ${vues} sauvegardes vues validées avant la coupure`);
   }
   return { fiches: fiches.length, entrees: journal.length };
 }
