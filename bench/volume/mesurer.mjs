@@ -79,7 +79,7 @@ async function completer(page, n) {
 
 async function connecter(page) {
   await page.goto(`http://127.0.0.1:${PORT}/index.html`);
-  await page.locator('[data-testid="assistant-initialisation"], [data-testid="ecran-pin"]').first().waitFor({ timeout: 120_000 });
+  await page.locator('[data-testid="assistant-initialisation"], [data-testid="ecran-pin"]').first().waitFor({ timeout: 300_000 });
   if (await page.getByTestId('assistant-initialisation').count()) {
     await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
     await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(PIN);
@@ -90,7 +90,7 @@ async function connecter(page) {
     await page.getByLabel('Code PIN (6 chiffres) *').fill(PIN);
     await page.getByRole('button', { name: "Déverrouiller l'application" }).click();
   }
-  await page.getByTestId('accueil').waitFor({ timeout: 120_000 });
+  await page.getByTestId('accueil').waitFor({ timeout: 300_000 });
 }
 
 const serveur = await servir(dossier, PORT);
