@@ -138,6 +138,15 @@ describe('a long journal checked in slices', () => {
     expect(await verifierJournal(undefined, 3)).toEqual({ intact: false, total: 7, anomalieIndex: 4 });
   });
 
+  it('never reads more than one slice at a time', async () => {
+    await remplir(7);
+    const lectures = vi.spyOn(IDBIndex.prototype, 'getAll');
+    const toutes = vi.spyOn(IDBObjectStore.prototype, 'getAll');
+    expect(await verifierJournal(undefined, 3)).toEqual({ intact: true, total: 7 });
+    expect(toutes).not.toHaveBeenCalled();
+    expect(lectures).toHaveBeenCalledTimes(3);
+  });
+
   it('still places an entry whose rank was removed by hand', async () => {
     // Without a rank the entry is missing from the rank index: slices would never see it.
     const entrees = await remplir(4);

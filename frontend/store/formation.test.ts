@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { baseVide } from './aideTests';
 import { obtenirBase } from './base';
 import { compterFichesParTable, ecrireFichesTellesQuelles, enregistrerFiche, fichesDuMode, listerFiches, supprimerFiches } from './fiches';
@@ -10,6 +10,7 @@ import { MODULES } from '../modules/registre';
 const T = 'prestations_mariages';
 
 beforeEach(baseVide);
+afterEach(() => vi.restoreAllMocks());
 
 /** What a full read says: the reference every count must match. */
 async function compteParLecture(): Promise<Record<string, number>> {
@@ -56,5 +57,20 @@ describe('counts without reading the tables', () => {
     await enregistrerFiche(T, { id: 'w' }, 'patron', true);
     expect((await db.get('meta', CLE_FICHES_FORMATION)).valeur[T]).toEqual(['x', 'z', 'w']);
     expect((await compterFichesParTable())[T]).toBe(1);
+  });
+});
+
+describe('the bound of a count', () => {
+  it('reads no table whole once the training records are noted', async () => {
+    await enregistrerFiche(T, { id: 'a' }, 'patron');
+    const lectures = vi.spyOn(IDBObjectStore.prototype, 'getAll');
+    await compterFichesParTable(); // the first one reads, once
+    expect(lectures).toHaveBeenCalledTimes(MODULES.length);
+    lectures.mockClear();
+    await enregistrerFiche(T, { id: 'b' }, 'patron', true);
+    const curseurs = vi.spyOn(IDBObjectStore.prototype, 'openCursor');
+    expect((await compterFichesParTable())[T]).toBe(1);
+    expect(lectures).not.toHaveBeenCalled();
+    expect(curseurs).not.toHaveBeenCalled();
   });
 });
