@@ -22,6 +22,8 @@ const TABLE = 'prestations_mariages';
 const UTILISATEUR = 'essai-coupure';
 /** Longest wait for the page to settle after a start, and for the processes to be gone after a kill. */
 const DELAI_DEMARRAGE_MS = 30000;
+/** Longest wait for the reading after a restart: it grows with the records of every earlier kill. */
+const DELAI_LECTURE_MS = Number(process.env.LUMIVANE_DELAI_LECTURE_MS ?? 180000);
 const DELAI_FIN_PROCESSUS_MS = 5000;
 
 function verifier(condition, message) {
@@ -75,6 +77,8 @@ class Groupe {
       await attendre(100);
     }
     this.session = await this.pilote.ouvrirSession(BINAIRE, 'zerpal-lumivane');
+    // The reading after a restart may take longer than a script's usual allowance.
+    await this.session.requete('POST', '/timeouts', { script: DELAI_LECTURE_MS });
     await this.session.attendreQue(`return !!window.__ZERPAL_MAGASIN__;`, DELAI_DEMARRAGE_MS);
     return this.session;
   }
@@ -93,10 +97,13 @@ class Groupe {
     return pids.length;
   }
 
-  /** Ordinary end (final check): closes the session and stops the driver. */
+  /**
+   * End after a check: closes the session, then makes sure nothing of the group is left (a
+   * program that did not answer must not hold the driver's port for the next kill point).
+   */
   async fermer() {
-    await this.session?.fermer().catch(() => {});
-    try { process.kill(-this.processus.pid, 'SIGTERM'); } catch { /* gone */ }
+    if (this.session) await this.session.fermer().catch(() => {});
+    if (this.processus) await this.tuer().catch(() => {});
   }
 }
 
@@ -159,6 +166,14 @@ const SCRIPT_LECTURE = `
   const journal = await m.lireJournal();
   const verification = await m.verifierJournal();
   return { fiches, journal: journal.map((e) => ({ action: e.action, cible: e.cible, details: e.details })), verification };`;
+
+/** SCRIPT_LECTURE with its own, longer, wait. */
+async function lireApresRedemarrage(s) {
+  const enveloppe = `const fini = arguments[arguments.length - 1];
+    (async (a) => { ${SCRIPT_LECTURE} })([arguments[0]])
+      .then((v) => fini({ ok: true, v }), (e) => fini({ ok: false, e: e instanceof Error ? e.message : String(e) }));`;
+  return s.pilote.requete('POST', `/session/${s.id}/execute/async`, { script: enveloppe, args: [TABLE] }, DELAI_LECTURE_MS);
+}
 
 /**
  * The checks after a restart; `vuesParTour` gives, per burst, the saves seen committed before
@@ -224,7 +239,7 @@ async function principal() {
     const groupe = new Groupe();
     try {
       const s = await groupe.demarrer();
-      const r = await s.executerAsync(SCRIPT_LECTURE, TABLE);
+      const r = await lireApresRedemarrage(s);
       verifier(r.ok, `lecture : ${r.e}`);
       return verifierEtat(r.v, vuesParTour);
     } finally {
