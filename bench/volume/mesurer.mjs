@@ -79,7 +79,9 @@ async function completer(page, n) {
 
 async function connecter(page) {
   await page.goto(`http://127.0.0.1:${PORT}/index.html`);
-  await page.locator('[data-testid="assistant-initialisation"], [data-testid="ecran-pin"]').first().waitFor({ timeout: 300_000 });
+  // A reload within the session goes straight to the home screen.
+  await page.locator('[data-testid="assistant-initialisation"], [data-testid="ecran-pin"], [data-testid="accueil"]').first().waitFor({ timeout: 300_000 });
+  if (await page.getByTestId('accueil').count()) return;
   if (await page.getByTestId('assistant-initialisation').count()) {
     await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
     await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(PIN);
@@ -108,7 +110,7 @@ try {
   const tDemarrage = Date.now();
   await connecter(page);
   await page.getByTestId('kpi-total-fiches').filter({ hasText: new RegExp(`^${NOMBRE}`) }).waitFor();
-  console.log(`  (connexion jusqu'à l'accueil compté, dérivation du PIN comprise : ${Date.now() - tDemarrage} ms)`);
+  console.log(`  (rechargement de la page jusqu'à l'accueil compté : ${Date.now() - tDemarrage} ms)`);
   await page.waitForFunction(() => !!window.__ZERPAL_MAGASIN__);
   await installerChrono(page);
 
