@@ -24,14 +24,14 @@ export async function lireStructure(): Promise<Structure> {
 export { lireInvitations };
 
 /**
- * After the first count, the module tables not read yet are read once when the page is idle, so
+ * After the first count, the module tables not read yet are read once, behind the home screen, so
  * that a module's first opening shows its records at once; the screen keeps its list up to
  * date from then on. A failure here only costs that head start.
  */
 function amorcerModulesAuRepos(): void {
-  const attendre = (f: () => void) =>
-    typeof requestIdleCallback === 'function' ? requestIdleCallback(f, { timeout: 2000 }) : setTimeout(f, 0);
-  attendre(() => {
+  // Started at once, not in idle time: the reading itself leaves the page free, and a user who
+  // opens a module right after the home screen should find it done.
+  setTimeout(() => {
     void (async () => {
       for (const m of MODULES) {
         if (fichesEnCache(m.table, false) !== null) continue;
@@ -40,7 +40,7 @@ function amorcerModulesAuRepos(): void {
         if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes);
       }
     })().catch(() => undefined);
-  });
+  }, 0);
 }
 
 /** Record counts per module id, training records left out; the tables themselves are not read. */
