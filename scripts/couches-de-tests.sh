@@ -1,6 +1,6 @@
 # Test layers of `./lumivane test`, in order: host (GoogleTest via CTest), host under
 # ASan+UBSan, host under TSan (concurrency suite), fuzzing, the Windows build under Wine, type
-# check, Vitest, Playwright, desktop window. Each layer adds to the two totals; the run stops at the first red layer
+# check, Vitest, Playwright, desktop window, power cuts. Each layer adds to the two totals; the run stops at the first red layer
 # and always ends with one line "N passed, M failed".
 TOTAL_OK=0
 TOTAL_KO=0
@@ -56,6 +56,8 @@ compter_playwright() {   # "  12 passed (30s)" / "  1 failed"
   ko=$(grep -E '^\s+[0-9]+ failed' "$1" | tail -1 | grep -oE '[0-9]+' | head -1)
   echo "${ok:-0} ${ko:-0}"
 }
+compter_coupure() { compter_bureau "$1"; }
+compter_coupure_lan() { compter_bureau "$1"; }
 compter_bureau() {   # the desktop harness prints "bureau: N passed, M failed"
   local l; l=$(grep -E '^bureau: [0-9]+ passed, [0-9]+ failed' "$1" | tail -1)
   [ -n "$l" ] && sed -E 's/bureau: ([0-9]+) passed, ([0-9]+) failed/\1 \2/' <<<"$l" || echo "0 0"
@@ -75,5 +77,9 @@ lancer_toutes_les_couches() {
   couche vitest npx vitest run
   if compgen -G "e2e/*.spec.ts" >/dev/null; then couche playwright npx playwright test; fi
   if [ -x e2e/bureau/lancer.sh ]; then couche bureau e2e/bureau/lancer.sh; fi
+  # Power cuts, short form (the long ones are in bench/coupure.sh): 5 kills of the desktop
+  # program in the middle of a burst of saves, 3 kills of the LAN server under team changes.
+  if [ -x e2e/bureau/coupure.sh ]; then couche coupure e2e/bureau/coupure.sh 5; fi
+  if [ -x build/lan-harness ]; then couche coupure-lan node e2e/bureau/coupure-lan.mjs build/lan-harness 3; fi
   terminer 0
 }

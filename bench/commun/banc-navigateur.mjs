@@ -10,6 +10,25 @@ import { servir } from './serveur-statique.mjs';
 
 const racine = fileURLToPath(new URL('../..', import.meta.url));
 
+const ARGUMENTS_CHROMIUM = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+
+/**
+ * Debian's Chromium for a benchmark. With `profil` (a folder), the browser keeps its data there
+ * (IndexedDB included) from one run to the next, and `contexte` is that persistent context;
+ * without it, a fresh browser. `fermer` ends it either way.
+ */
+export async function ouvrirChromium({ profil, viewport, locale } = {}) {
+  if (profil) {
+    const contexte = await chromium.launchPersistentContext(profil, {
+      executablePath: '/usr/bin/chromium', args: ARGUMENTS_CHROMIUM, viewport, locale,
+    });
+    return { contexte, version: contexte.browser()?.version() ?? 'persistant', fermer: () => contexte.close() };
+  }
+  const navigateur = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ARGUMENTS_CHROMIUM });
+  const contexte = await navigateur.newContext({ viewport, locale });
+  return { contexte, version: navigateur.version(), fermer: () => navigateur.close() };
+}
+
 /** `page`: the page's folder under the repository; `sortie`: the build folder's name; `titre`: the heading printed. */
 export async function lancerBancNavigateur({ page: dossierPage, sortie: nomSortie, titre }) {
   const sortie = join(racine, nomSortie);
@@ -25,20 +44,17 @@ export async function lancerBancNavigateur({ page: dossierPage, sortie: nomSorti
 
   const serveur = await servir(sortie);
   const port = serveur.address().port;
-  const navigateur = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  });
+  const navigateur = await ouvrirChromium();
   try {
-    const page = await navigateur.newPage();
+    const page = await navigateur.contexte.newPage();
     await page.goto(`http://127.0.0.1:${port}/index.html`);
     await page.waitForFunction(() => window.resultatsBanc !== undefined, null, { timeout: 590_000, polling: 500 });
     const resultats = await page.evaluate(() => window.resultatsBanc);
     if (resultats.erreur) throw new Error(resultats.erreur);
-    console.log(`== ${titre} — Chromium ${navigateur.version()}, IndexedDB réelle`);
+    console.log(`== ${titre} — Chromium ${navigateur.version}, IndexedDB réelle`);
     for (const m of resultats.mesures) console.log(`  ${m.nom.padEnd(72)} ${String(m.valeur).padStart(10)} ${m.unite}`);
   } finally {
-    await navigateur.close();
+    await navigateur.fermer();
     serveur.close();
   }
 }

@@ -9,8 +9,11 @@ const TYPES = {
   '.woff2': 'font/woff2', '.woff': 'font/woff', '.png': 'image/png', '.ico': 'image/x-icon', '.json': 'application/json',
 };
 
-/** Resolves with the listening server; its port is `serveur.address().port`. */
-export function servir(racine) {
+/**
+ * Resolves with the listening server; its port is `serveur.address().port`. A fixed `port` keeps
+ * the page's origin, and so its stored data, from one run to the next.
+ */
+export function servir(racine, port = 0) {
   const serveur = createServer((req, res) => {
     const chemin = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const fichier = normalize(join(racine, chemin === '/' ? 'index.html' : chemin));
@@ -21,5 +24,5 @@ export function servir(racine) {
     res.writeHead(200, { 'content-type': TYPES[extname(fichier)] ?? 'application/octet-stream' });
     res.end(readFileSync(fichier));
   });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok(serveur)));
+  return new Promise((ok) => serveur.listen(port, '127.0.0.1', () => ok(serveur)));
 }

@@ -39,7 +39,7 @@ import { FeuilleActions } from './FeuilleActions';
 import { FicheDetail } from './FicheDetail';
 import { Formulaire } from './Formulaire';
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon, valeursEdition, valeursNouveauFormulaire, versionDeBase } from './formulaire';
-import { entreeIndicateurs, fichesFiltrees, fichesTriees, texteCompte, titreFiche } from './liste';
+import { creerFiltreur, entreeIndicateurs, fichesTriees, texteCompte, titreFiche } from './liste';
 import { ecrireMemoireListe, lireMemoireListe, type MemoireListe } from './memoire';
 import { MessageModule } from './MessageModule';
 import { useAlignement } from './useAlignement';
@@ -136,7 +136,8 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     () => (fiches ? fichesTriees(module, fiches, e.liste) : []),
     [module, fiches, e.liste.triColonne, e.liste.triSens],
   );
-  const visibles = useMemo(() => fichesFiltrees(module, triees, e.liste), [module, triees, e.liste.filtre, e.liste.recherche]);
+  const filtrer = useMemo(creerFiltreur, []);
+  const visibles = useMemo(() => filtrer(module, triees, e.liste), [module, triees, e.liste.filtre, e.liste.recherche]);
   const alignement = useAlignement(module, visibles);
   const indicateurs = useMemo(() => calculerIndicateurs(module, entreeIndicateurs(visibles)), [module, visibles]);
 

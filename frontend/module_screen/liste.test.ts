@@ -4,6 +4,8 @@ import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import {
   colonnesTelephone,
   couleurBadge,
+  creerFiltreur,
+  fichesFiltrees,
   enteteCourt,
   entreeIndicateurs,
   listeVisible,
@@ -61,6 +63,36 @@ describe('search', () => {
   it('filters on the exact status and combines with the search', () => {
     expect(listeVisible(module1, fiches, { ...tous, filtre: 'Soldé & Clôturé' }).map((f) => f.id)).toEqual(['a']);
     expect(listeVisible(module1, fiches, { ...tous, filtre: 'Soldé & Clôturé', recherche: 'okemba' })).toEqual([]);
+  });
+});
+
+describe('search typed letter after letter', () => {
+  const module1 = m('module1');
+  const fiches = ['Mabiala', 'Mab', 'Okemba', 'Maboula', 'Élodie Mabiala'].map((nom, i) =>
+    fiche(`f${i}`, `2026-11-0${5 - i}T00:00:00.000Z`, { nom_client: nom, statut: i % 2 ? 'Soldé & Clôturé' : 'En tri & retouche' }),
+  );
+  // Each step is [records given, filter, search]; every answer must be the full filter's answer.
+  const autres = [...fiches].reverse();
+  const etapes: [readonly Fiche[], string, string][] = [
+    [fiches, FILTRE_TOUS, 'm'],
+    [fiches, FILTRE_TOUS, 'ma'],
+    [fiches, FILTRE_TOUS, 'mab'],
+    [fiches, FILTRE_TOUS, 'mabi'], // grows: narrows the last answer
+    [fiches, FILTRE_TOUS, 'mab'], // shrinks: records dropped before come back
+    [fiches, 'Soldé & Clôturé', 'mab'], // another filter
+    [fiches, FILTRE_TOUS, 'mab'],
+    [autres, FILTRE_TOUS, 'mabo'], // other records (a reload or a new sort): their own order
+    [autres, FILTRE_TOUS, 'ÉLODIE MAB'],
+    [autres, FILTRE_TOUS, ''],
+  ];
+  it('gives at every step what filtering all the records gives', () => {
+    const filtrer = creerFiltreur();
+    for (const [liste, filtre, recherche] of etapes) {
+      const etat = { filtre, recherche };
+      expect(filtrer(module1, liste, etat).map((f) => f.id), `${filtre} ${recherche}`).toEqual(
+        fichesFiltrees(module1, liste, etat).map((f) => f.id),
+      );
+    }
   });
 });
 

@@ -148,6 +148,31 @@ export function fichesFiltrees<T extends ValeursFiche>(module: DefinitionModule,
   );
 }
 
+export type Filtreur = <T extends ValeursFiche>(module: DefinitionModule, fiches: readonly T[], etat: Pick<EtatListe, 'filtre' | 'recherche'>) => T[];
+
+/**
+ * `fichesFiltrees` that remembers its last answer. A search that only grows (the new text holds
+ * the previous one) over the same records and filter can only keep records that the previous
+ * answer kept, in the same order, so only those are tested: typing a word letter after letter
+ * tests fewer and fewer records. Anything else starts again from all the records.
+ */
+export function creerFiltreur(): Filtreur {
+  let dernier: { module: DefinitionModule; fiches: readonly ValeursFiche[]; filtre: string; recherche: string; resultat: ValeursFiche[] } | null = null;
+  return <T extends ValeursFiche>(module: DefinitionModule, fiches: readonly T[], etat: Pick<EtatListe, 'filtre' | 'recherche'>): T[] => {
+    const recherche = normaliserRecherche(etat.recherche);
+    const resserre =
+      dernier !== null &&
+      dernier.module === module &&
+      dernier.fiches === fiches &&
+      dernier.filtre === etat.filtre &&
+      dernier.recherche !== '' &&
+      recherche.includes(dernier.recherche);
+    const resultat = fichesFiltrees(module, resserre ? (dernier?.resultat as T[]) : fiches, etat);
+    dernier = { module, fiches, filtre: etat.filtre, recherche, resultat };
+    return resultat;
+  };
+}
+
 /** The records the list shows, from the base order: status filter, search, then sort. */
 export function listeVisible<T extends ValeursFiche>(module: DefinitionModule, fiches: readonly T[], etat: EtatListe): T[] {
   return fichesFiltrees(module, fichesTriees(module, fiches, etat), etat);

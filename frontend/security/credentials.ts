@@ -97,9 +97,12 @@ function copieTampon(octets: Uint8Array): ArrayBuffer {
 }
 
 /** Bytes as lower-case hexadecimal, two digits per byte, in byte order. */
+const HEX_OCTETS = Array.from({ length: 256 }, (_, o) => o.toString(16).padStart(2, '0'));
+
 export function versHex(octets: Uint8Array): string {
+  // A table of the 256 pairs: checking a long journal turns every digest into text.
   let texte = '';
-  for (const o of octets) texte += o.toString(16).padStart(2, '0');
+  for (let i = 0; i < octets.length; i++) texte += HEX_OCTETS[octets[i]];
   return texte;
 }
 

@@ -126,3 +126,32 @@ describe('a clock set back', () => {
     expect(await verifierJournal()).toEqual({ intact: false, total: 4, anomalieIndex: 1 });
   });
 });
+
+describe('a long journal checked in slices', () => {
+  it('reports its progress slice after slice and finds the same anomaly as a full check', async () => {
+    const entrees = await remplir(7);
+    const suivi: [number, number][] = [];
+    expect(await verifierJournal((v, t) => suivi.push([v, t]), 3)).toEqual({ intact: true, total: 7 });
+    expect(suivi).toEqual([[0, 7], [3, 7], [6, 7], [7, 7]]);
+    // The anomaly sits in the second slice; its position counts the entries of the first.
+    await remplacer({ ...entrees[4], details: 'n=x' });
+    expect(await verifierJournal(undefined, 3)).toEqual({ intact: false, total: 7, anomalieIndex: 4 });
+  });
+
+  it('never reads more than one slice at a time', async () => {
+    await remplir(7);
+    const lectures = vi.spyOn(IDBIndex.prototype, 'getAll');
+    const toutes = vi.spyOn(IDBObjectStore.prototype, 'getAll');
+    expect(await verifierJournal(undefined, 3)).toEqual({ intact: true, total: 7 });
+    expect(toutes).not.toHaveBeenCalled();
+    expect(lectures).toHaveBeenCalledTimes(3);
+  });
+
+  it('still places an entry whose rank was removed by hand', async () => {
+    // Without a rank the entry is missing from the rank index: slices would never see it.
+    const entrees = await remplir(4);
+    const { rang_ajout: _retire, ...sansRang } = entrees[2];
+    await remplacer(sansRang as EntreeJournal);
+    expect(await verifierJournal(undefined, 2)).toEqual({ intact: false, total: 4, anomalieIndex: 0 });
+  });
+});

@@ -6,10 +6,13 @@ import { dansTransaction, obtenirBase, type TransactionEcriture } from '../store
 import { TABLE_JOURNAL } from '../store/schema';
 import { nouvelUuid } from './uuid';
 import {
+  comparerOrdreChaine,
   construireEntree,
+  debutVerification,
   NB_ENTREES_RECENTES,
   trierOrdreChaine,
   verifierChaine,
+  verifierTranche,
   type EntreeJournal,
   type ResultatVerification,
 } from './journalChaine';
@@ -64,9 +67,62 @@ export async function lireJournal(): Promise<EntreeJournal[]> {
   return trierOrdreChaine((await db.getAll(TABLE_JOURNAL)) as EntreeJournal[]);
 }
 
-/** `verifierJournal`: recomputes the whole chain. */
-export async function verifierJournal(): Promise<ResultatVerification> {
-  return verifierChaine(await lireJournal());
+/** Entries read and checked at a time: the screen shows its progress between two slices. */
+export const TRANCHE_VERIFICATION = 5000;
+
+/** Progress of a check: entries checked so far, out of `total`. */
+export type SuiviVerification = (verifiees: number, total: number) => void;
+
+const pause = (): Promise<void> => new Promise((ok) => setTimeout(ok, 0));
+
+/** The lowest or highest append rank (undefined when there is none). */
+async function rangExtreme(sens: 'next' | 'prev'): Promise<IDBValidKey | undefined> {
+  const db = await obtenirBase();
+  return (await db.transaction(TABLE_JOURNAL).store.index('rang_ajout').openCursor(null, sens))?.key;
+}
+
+/**
+ * `verifierJournal`: recomputes the whole chain. The journal is never pruned, so it is read in
+ * slices of consecutive append ranks through the rank index (no full read, no sort) and
+ * `suivi` hears of each slice checked, the page staying free to draw it. Should an entry lack
+ * a usable rank (damaged by hand), the whole table is read and put in chain order instead,
+ * which still gives that entry its place.
+ */
+export async function verifierJournal(
+  suivi?: SuiviVerification,
+  tailleTranche: number = TRANCHE_VERIFICATION,
+): Promise<ResultatVerification> {
+  const db = await obtenirBase();
+  const total = await db.count(TABLE_JOURNAL);
+  suivi?.(0, total);
+  const [min, max] = [await rangExtreme('next'), await rangExtreme('prev')];
+  const rangsUtilisables =
+    typeof min === 'number' &&
+    typeof max === 'number' &&
+    Number.isFinite(min) &&
+    Number.isFinite(max) &&
+    (await db.countFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(min, max))) === total;
+  if (total > 0 && !rangsUtilisables) {
+    const resultat = verifierChaine(await lireJournal());
+    suivi?.(resultat.total, resultat.total);
+    return resultat;
+  }
+  const suite = debutVerification();
+  for (let debut = Math.floor(min as number); suite.verifiees < total && debut <= (max as number); debut += tailleTranche) {
+    const tranche = (await db.getAllFromIndex(
+      TABLE_JOURNAL,
+      'rang_ajout',
+      IDBKeyRange.bound(debut, debut + tailleTranche, false, true),
+    )) as EntreeJournal[];
+    // Equal ranks (a damaged journal) fall in one slice and keep the order of the full check.
+    tranche.sort(comparerOrdreChaine);
+    const anomalie = verifierTranche(suite, tranche);
+    if (anomalie !== undefined) return { intact: false, total, anomalieIndex: anomalie };
+    suivi?.(suite.verifiees, total);
+    if (suite.verifiees < total) await pause();
+  }
+  // Fewer entries than counted: some were removed during the check; what was read holds together.
+  return { intact: true, total: suite.verifiees };
 }
 
 /**

@@ -84,18 +84,39 @@ export interface ResultatVerification {
   anomalieIndex?: number;
 }
 
+/** Where a check running over successive slices of the chain has got to. */
+export interface SuiteVerification {
+  /** `hash_courant` the next entry must name. */
+  attendu: string;
+  /** Entries checked so far. */
+  verifiees: number;
+}
+
+export function debutVerification(): SuiteVerification {
+  return { attendu: HASH_INITIAL, verifiees: 0 };
+}
+
+/**
+ * Checks the next slice of the chain (entries in chain order, following the ones already
+ * checked): each must name the previous digest and carry the digest of its own six fields.
+ * Returns the position, in the whole chain, of the first faulty entry, or undefined.
+ */
+export function verifierTranche(suite: SuiteVerification, entrees: readonly EntreeJournal[]): number | undefined {
+  for (const e of entrees) {
+    if (e.hash_precedent !== suite.attendu || calculerHashCourant(e) !== e.hash_courant) return suite.verifiees;
+    suite.attendu = e.hash_courant;
+    suite.verifiees++;
+  }
+  return undefined;
+}
+
 /**
  * Checks entries already in chain order: each must name the previous digest and carry the
  * digest of its own six fields. Removing the last entries is not detectable.
  */
 export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerification {
-  let attendu = HASH_INITIAL;
-  for (let i = 0; i < entrees.length; i++) {
-    const e = entrees[i];
-    if (e.hash_precedent !== attendu || calculerHashCourant(e) !== e.hash_courant) {
-      return { intact: false, total: entrees.length, anomalieIndex: i };
-    }
-    attendu = e.hash_courant;
-  }
-  return { intact: true, total: entrees.length };
+  const anomalie = verifierTranche(debutVerification(), entrees);
+  return anomalie === undefined
+    ? { intact: true, total: entrees.length }
+    : { intact: false, total: entrees.length, anomalieIndex: anomalie };
 }

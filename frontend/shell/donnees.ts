@@ -5,8 +5,8 @@ import { MODULES } from '../modules/registre';
 import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../security/journal';
 import { dansTransaction, ouvrirBase } from '../store/base';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../store/schema';
-import { fichesDuMode, listerFiches } from '../store/fiches';
-import { amorcerCache } from '../module_screen/cache';
+import { compterFichesParTable, listerFiches } from '../store/fiches';
+import { amorcerCache, fichesEnCache } from '../module_screen/cache';
 import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
 import type { CompteLocal } from './contexte';
@@ -24,16 +24,31 @@ export async function lireStructure(): Promise<Structure> {
 export { lireInvitations };
 
 /**
- * Record counts per module id, training records left out. The records read for the count also
- * warm the module screen, whose first opening then shows them at once.
+ * After the first count, the module tables not read yet are read once, behind the home screen, so
+ * that a module's first opening shows its records at once; the screen keeps its list up to
+ * date from then on. A failure here only costs that head start.
  */
+function amorcerModulesAuRepos(): void {
+  // Started at once, not in idle time: the reading itself leaves the page free, and a user who
+  // opens a module right after the home screen should find it done.
+  setTimeout(() => {
+    void (async () => {
+      for (const m of MODULES) {
+        if (fichesEnCache(m.table, false) !== null) continue;
+        const toutes = await listerFiches(m.table);
+        // The screen may have read the table meanwhile: its reading is the fresher one.
+        if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes);
+      }
+    })().catch(() => undefined);
+  }, 0);
+}
+
+/** Record counts per module id, training records left out; the tables themselves are not read. */
 export async function compterFichesParModule(): Promise<Record<string, number>> {
+  const parTable = await compterFichesParTable();
   const resultat: Record<string, number> = {};
-  for (const m of MODULES) {
-    const toutes = await listerFiches(m.table);
-    resultat[m.id] = fichesDuMode(toutes, false).length;
-    amorcerCache(m.table, toutes);
-  }
+  for (const m of MODULES) resultat[m.id] = parTable[m.table] ?? 0;
+  amorcerModulesAuRepos();
   return resultat;
 }
 

@@ -2,12 +2,13 @@
 // received" (package import, conflict resolution). A save or deletion changes the record,
 // the tombstones and the journal in one transaction: all of it commits or none of it.
 
-import { estTableModule, MODULES } from '../modules/registre';
+import { estTableModule } from '../modules/registre';
 import type { Fiche, ValeursFiche } from '../modules/types';
 import { ajouterJournal } from '../security/journal';
 import { nouvelUuid } from '../security/uuid';
 import { dansTransaction, obtenirBase } from './base';
 import { construireFiche, enveloppeRecue, texteNonVide } from './enveloppe';
+import { compterHorsFormation, noterFormationDans } from './formation';
 import { TABLE_JOURNAL, TABLE_META } from './schema';
 import { fusionnerListesTombstones, retirerTombstone, type Tombstone } from './tombstones';
 import { ecrireTombstonesDans, lireTombstonesDans } from './tombstonesBase';
@@ -40,6 +41,7 @@ export async function enregistrerFiche(
     if (stockee && stockee.op_uuid === opUuid) return stockee;
     const fiche = construireFiche(stockee, valeurs, { id, opUuid, maintenant, formation });
     await store.put(fiche);
+    if (formation && stockee?.est_formation !== true) await noterFormationDans(tx, table, [id]);
     if (!formation) {
       const sansTombstone = retirerTombstone(await lireTombstonesDans(tx), table, id);
       if (sansTombstone) await ecrireTombstonesDans(tx, sansTombstone);
@@ -88,11 +90,12 @@ export function fichesDuMode(fiches: readonly Fiche[], formation: boolean): Fich
   return fiches.filter((f) => (f.est_formation === true) === formation);
 }
 
-/** Per module table, the number of records that are not training records (examples included). */
-export async function compterFichesParTable(): Promise<Record<string, number>> {
-  const comptes: Record<string, number> = {};
-  for (const m of MODULES) comptes[m.table] = fichesDuMode(await listerFiches(m.table), false).length;
-  return comptes;
+/**
+ * Per module table, the number of records that are not training records (examples included),
+ * without reading the tables (see `formation.ts`).
+ */
+export function compterFichesParTable(): Promise<Record<string, number>> {
+  return compterHorsFormation();
 }
 
 /** An entry to write with records written as received. */
@@ -115,11 +118,12 @@ export async function ecrireFichesTellesQuelles(
 ): Promise<number> {
   verifierTableModule(table);
   const recues = fiches.map(enveloppeRecue);
-  const tables = journal ? [table, TABLE_JOURNAL] : [table];
+  const tables = journal ? [table, TABLE_JOURNAL, TABLE_META] : [table, TABLE_META];
   return dansTransaction(tables, async (tx) => {
     const store = tx.objectStore(table);
     // All puts are queued at once: waiting for each in turn costs a round trip per record.
     await Promise.all(recues.map((fiche) => store.put(fiche)));
+    await noterFormationDans(tx, table, recues.filter((f) => f.est_formation === true).map((f) => f.id));
     if (journal) await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
     return recues.length;
   });

@@ -6,7 +6,8 @@ import { unwrap } from 'idb';
 import { MODULES } from '../modules/registre';
 import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from './base';
-import { CLE_STRUCTURE, TABLE_PARAMETRES } from './schema';
+import { noterFormationDans } from './formation';
+import { CLE_STRUCTURE, TABLE_META, TABLE_PARAMETRES } from './schema';
 
 export interface ResultatRestauration {
   tables: number;
@@ -33,7 +34,7 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
   for (const module of MODULES) {
     const fiches = source[module.table];
     if (!Array.isArray(fiches)) continue;
-    await dansTransaction([module.table], async (tx) => {
+    await dansTransaction([module.table, TABLE_META], async (tx) => {
       // Plain requests, queued together and run in order by the transaction, which the caller
       // awaits: no promise per record. A record the table refuses (no text id, a value that
       // cannot be stored) throws here or fails its request; either aborts the whole
@@ -41,6 +42,8 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
       const store = unwrap(tx.objectStore(module.table));
       store.clear();
       for (const fiche of fiches as unknown[]) store.put(fiche);
+      const formation = (fiches as { id?: unknown; est_formation?: unknown }[]).filter((f) => f?.est_formation === true);
+      await noterFormationDans(tx, module.table, formation.map((f) => String(f.id)));
     });
     tables++;
     lignes += fiches.length;

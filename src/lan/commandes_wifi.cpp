@@ -47,8 +47,9 @@ ReponseCommande demarrerServeurWifi(WifiRuntime& rt, const Json& args, std::uint
     if (auto snapshot = analyserJson(*texte, erreur)) {
         std::lock_guard<std::mutex> g(rt.verrou);
         appliquerSnapshot(rt, *snapshot);
-        lireFichierEtat(rt, maintenant);
         rt.dernierSnapshot.reset();
+        // A damaged state file stops the start: serving on would answer with sessions and changes forgotten.
+        if (auto refus = lireFichierEtat(rt, maintenant)) return ReponseCommande::echec(*refus);
     }
     const ResultatOuverture ouverture = ouvrirServeur(rt, static_cast<std::uint16_t>(*numero));
     if (!ouverture.ok) return ReponseCommande::echec(ouverture.erreur);

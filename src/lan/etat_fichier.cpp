@@ -48,19 +48,29 @@ Json objetFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant) {
 
 void ecrireFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant) {
     const auto chemin = cheminFichierEtat(rt);
-    if (!chemin) return;
+    if (!chemin || rt.fichier_etat_refuse) return;
     std::string erreur;
     plateforme::remplacerFichierAtomiquement(*chemin, ecrireJson(objetFichierEtat(rt, maintenant)), erreur);
 }
 
-void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {
+std::string messageFichierEtatEndommage(const std::filesystem::path& chemin, std::string_view erreur) {
+    return "Fichier d'état du partage Wi-Fi endommagé : " + chemin.string() + " (" + std::string(erreur) +
+           "). Il est conservé tel quel ; le partage ne démarre pas tant qu'il n'a pas été déplacé ou supprimé.";
+}
+
+std::optional<std::string> lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {
+    rt.fichier_etat_refuse = false;
     const auto chemin = cheminFichierEtat(rt);
-    if (!chemin) return;
+    if (!chemin) return std::nullopt;
     const auto contenu = plateforme::lireFichier(*chemin);
-    if (!contenu) return;
+    if (!contenu) return std::nullopt;
     std::string erreur;
     const auto etat = analyserJson(*contenu, erreur);
-    if (!etat || !etat->is_object()) return;
+    if (!etat) {
+        rt.fichier_etat_refuse = true;
+        return messageFichierEtatEndommage(*chemin, erreur.empty() ? "JSON invalide" : erreur);
+    }
+    if (!etat->is_object()) return std::nullopt;
 
     if (const Json* s = membre(*etat, "sessions"); s != nullptr && s->is_array()) {
         rt.sessions.clear();
@@ -91,6 +101,7 @@ void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {
             rt.oublierSnapshotEcrit();
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace lumivane::lan

@@ -25,10 +25,17 @@ std::optional<std::filesystem::path> cheminFichierEtat(const WifiRuntime& rt);
 Json objetFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant);
 
 // Replaces the file atomically. A failure is silent: the caller carries on as if it had succeeded.
+// Nothing is written while the file on disk was refused as damaged.
 void ecrireFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant);
 
+// The refusal of a damaged state file, naming it and what to do.
+std::string messageFichierEtatEndommage(const std::filesystem::path& chemin, std::string_view erreur);
+
 // Restores what the file holds (start only): live sessions, applied identifiers, the larger
-// revision, and the queue, which is laid over the tables again. An unreadable file changes nothing.
-void lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant);
+// revision, and the queue, which is laid over the tables again. A missing or unreadable file
+// changes nothing. A file that is there but is not JSON (cut short by a crash or a full disk)
+// changes nothing either and is refused: the answer is the message for the start to return, and
+// the file is kept as it is, never replaced by an empty state.
+std::optional<std::string> lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant);
 
 }  // namespace lumivane::lan

@@ -102,6 +102,9 @@ public:
         std::uint64_t revisionApres = 0;
     };
     std::optional<SnapshotRecu> dernierSnapshot;
+    // Set while the state file on disk is damaged (refused at start): it is then never written
+    // over, so what it still holds can be recovered by hand.
+    bool fichier_etat_refuse = false;
 
 private:
     friend class ServeurAcces;  // the listener and connection threads (serveur.cpp)

@@ -15,7 +15,8 @@ SOURCES=("$RACINE"/src/lan/*.cpp "$RACINE"/src/platform/*.cpp "$RACINE/tests/fuz
   -I"$RACINE/src" "${SOURCES[@]}" -o "$SORTIE/fuzz_requete" -pthread \
   || { echo "Construction du fuzzer impossible"; exit 1; }
 
-# Seeds: one of each kind of input.
+# Seeds: one of each kind of input; the corpus kept in the repository (tests/fuzz/corpus,
+# minimised by bench/fuzz.sh) adds what longer runs found.
 graine() { printf "$2" > "$SORTIE/corpus/$1"; }
 graine requete '\x00POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer ta\r\nContent-Length: 60\r\n\r\n{"type":"upsert","table":"clients","op_uuid":"o","record":{"id":"r1"}}'
 graine salt '\x02identifiant=gil&x=%%41'
@@ -29,8 +30,14 @@ graine registre '\x0b\x00\x00\x00\x00\x00\xc9\x06\x00\x03\x00\x01'
 graine snapshot '\x08{"tables":{"clients":[{"id":"z"}]},"comptes":[],"tombstones":[],"app_nom":"x"}'
 
 cd "$SORTIE"
+# Every input that once crashed the server is a test case: each must now run through cleanly.
+if compgen -G "$RACINE/tests/fuzz/plantages/*" >/dev/null; then
+  "$SORTIE/fuzz_requete" -runs=1 "$RACINE"/tests/fuzz/plantages/* >"$SORTIE/plantages.log" 2>&1 \
+    || { tail -30 "$SORTIE/plantages.log"; echo "fuzz : un ancien plantage revient"; exit 1; }
+  echo "fuzz : $(ls "$RACINE"/tests/fuzz/plantages | wc -l) anciens plantages rejoués sans erreur"
+fi
 "$SORTIE/fuzz_requete" -max_total_time="${FUZZ_SECONDES:-60}" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$SORTIE/corpus" 2>&1 | tail -15
+  -print_final_stats=1 "$SORTIE/corpus" "$RACINE/tests/fuzz/corpus" 2>&1 | tail -15
 code=${PIPESTATUS[0]}
 if [ "$code" -eq 0 ]; then echo "fuzz : aucun plantage"; else echo "fuzz : plantage trouvé (code $code)"; fi
 exit "$code"

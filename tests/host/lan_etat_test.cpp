@@ -231,5 +231,36 @@ TEST_F(LanCommandes, PremierAccesPuisSnapshotPuisTirage) {
     EXPECT_TRUE(rt.invitations.empty());
 }
 
+// A state file cut short (a crash while the disk wrote it, a full disk) must never be taken for
+// an empty state: the start refuses it, names it, and nothing writes over it afterwards.
+TEST_F(LanCommandes, FichierEtatTronqueRefuseEtConserve) {
+    peuplerEquipe(rt);
+    connecter(rt, "c-awa", "awa.k", plateforme::maintenantMs());
+    rt.mutations = {Json{{"op_uuid", "q1"}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", "r"}}}}};
+    revoquerSessionWifi(rt, Json{{"token", "aucun"}});  // writes the file
+    const auto chemin = *cheminFichierEtat(rt);
+    const std::string complet = *plateforme::lireFichier(chemin);
+    for (std::size_t coupe : {std::size_t{0}, std::size_t{1}, complet.size() / 3, complet.size() / 2, complet.size() - 1}) {
+        const std::string tronque = complet.substr(0, coupe);
+        std::ofstream(chemin, std::ios::binary | std::ios::trunc) << tronque;
+        const Json r = appeler("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", "{}"}});
+        ASSERT_TRUE(r.contains("erreur")) << coupe;
+        const std::string erreur = r["erreur"];
+        EXPECT_EQ(erreur.rfind("Fichier d'état du partage Wi-Fi endommagé : " + chemin.string() + " (", 0), 0u) << erreur;
+        EXPECT_NE(erreur.find("Il est conservé tel quel"), std::string::npos);
+        EXPECT_FALSE(rt.enMarche.load());
+        // Commands that write the file leave it as it is while it is refused.
+        appeler("revoquer_session_wifi", {{"token", "aucun"}});
+        appeler("tirer_mutations_wifi");
+        EXPECT_EQ(*plateforme::lireFichier(chemin), tronque) << coupe;
+    }
+    // Moved away by hand: the next start goes on, and the file is written again.
+    std::filesystem::remove(chemin);
+    EXPECT_EQ(appeler("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", "{}"}})["actif"], true);
+    appeler("revoquer_session_wifi", {{"token", "aucun"}});
+    EXPECT_TRUE(std::filesystem::exists(chemin));
+    appeler("arreter_serveur_wifi");
+}
+
 }  // namespace
 }  // namespace lumivane::lan

@@ -4,13 +4,14 @@ import { useEffect, useState } from 'preact/hooks';
 import { lireJournalRecent, verifierJournal } from '../../security/journal';
 import { messageErreur } from '../donnees';
 import { Icone } from '../composants/Icone';
-import { ligneJournal, texteVerification, type LigneJournal } from './journalVue';
+import { ligneJournal, texteProgression, texteVerification, type LigneJournal } from './journalVue';
 
 export function EcranJournal() {
   const [lignes, setLignes] = useState<LigneJournal[] | null>(null);
   const [resultat, setResultat] = useState<{ texte: string; intact: boolean } | null>(null);
   const [erreur, setErreur] = useState('');
   const [verification, setVerification] = useState(false);
+  const [progression, setProgression] = useState<{ verifiees: number; total: number } | null>(null);
 
   useEffect(() => {
     lireJournalRecent(80)
@@ -24,13 +25,15 @@ export function EcranJournal() {
   const verifier = async (): Promise<void> => {
     setVerification(true);
     setErreur('');
+    setResultat(null);
     try {
-      const r = await verifierJournal();
+      const r = await verifierJournal((verifiees, total) => setProgression({ verifiees, total }));
       setResultat({ texte: texteVerification(r), intact: r.intact });
     } catch (err) {
       setErreur(messageErreur('Vérification du journal impossible', err));
     } finally {
       setVerification(false);
+      setProgression(null);
     }
   };
 
@@ -43,6 +46,12 @@ export function EcranJournal() {
           Vérifier l'intégrité SHA-256
         </button>
       </div>
+      {verification && progression && (
+        <div class="zerpal-message" role="status" data-testid="progression-verification-journal">
+          <progress max={Math.max(progression.total, 1)} value={progression.verifiees} />
+          <span>{texteProgression(progression.verifiees, progression.total)}</span>
+        </div>
+      )}
       {resultat && (
         <div class={`zerpal-message ${resultat.intact ? 'zerpal-message-succes' : 'zerpal-message-erreur'}`} role="status" data-testid="resultat-verification-journal">
           <Icone nom={resultat.intact ? 'bouclier' : 'alerte'} />

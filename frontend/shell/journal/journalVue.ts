@@ -26,3 +26,9 @@ export function ligneJournal(e: EntreeJournal): LigneJournal {
 export function texteVerification(r: ResultatVerification): string {
   return r.intact ? `Chaîne SHA-256 intacte (${r.total} entrées).` : `Anomalie détectée à l'index ${r.anomalieIndex}.`;
 }
+
+/** "Vérification en cours : 5 000 / 100 000 entrées…" while a long chain is checked. */
+export function texteProgression(verifiees: number, total: number): string {
+  const nombre = (n: number) => n.toLocaleString('fr-FR').replace(/\u202f|\u00a0/g, ' ');
+  return `Vérification en cours : ${nombre(verifiees)} / ${nombre(total)} entrées…`;
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# A decade of records (bench/volume/mesurer.mjs): 100 000 contracts written through the store,
+# then the home counts, the module screen, the memory of the page and the journal check.
+set -euo pipefail
+RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$RACINE"
+SORTIE="$RACINE/build/banc-volume"
+echo "== banc 100 000 fiches"
+npx vite build --config vite.config.ts --outDir "$SORTIE" --emptyOutDir --logLevel warn
+node bench/volume/mesurer.mjs "$SORTIE"

@@ -1,0 +1,75 @@
+// Counting a module's records without reading its table. The home screen counts the records
+// that are not training records; IndexedDB cannot index a yes/no value, so the store notes the
+// ids of training records per module table in the `meta` entry `fiches_formation`. A count is
+// then the table's own count, less the noted ids that still hold a training record: a record
+// deleted or rewritten since is simply no longer counted out, so only the writers that can
+// create a training record note it (training saves, records written as received, restores).
+
+import { MODULES } from '../modules/registre';
+import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
+import { TABLE_META } from './schema';
+
+export const CLE_FICHES_FORMATION = 'fiches_formation';
+
+type IdsFormation = Record<string, string[]>;
+
+function lireIds(valeur: unknown): IdsFormation | undefined {
+  if (typeof valeur !== 'object' || valeur === null || Array.isArray(valeur)) return undefined;
+  const ids: IdsFormation = {};
+  for (const [table, liste] of Object.entries(valeur)) {
+    if (Array.isArray(liste)) ids[table] = liste.filter((id): id is string => typeof id === 'string');
+  }
+  return ids;
+}
+
+/**
+ * Notes `ids` as training records of `table`, inside a transaction covering `meta`. Before the
+ * first count there is nothing to complete: that count reads the tables once and notes them all.
+ */
+export async function noterFormationDans(tx: TransactionEcriture, table: string, ids: readonly string[]): Promise<void> {
+  if (ids.length === 0) return;
+  const meta = tx.objectStore(TABLE_META);
+  const notes = lireIds(((await meta.get(CLE_FICHES_FORMATION)) as { valeur?: unknown } | undefined)?.valeur);
+  if (!notes) return;
+  const deja = new Set(notes[table] ?? []);
+  const nouveaux = ids.filter((id) => !deja.has(id));
+  if (nouveaux.length === 0) return;
+  await meta.put({ cle: CLE_FICHES_FORMATION, valeur: { ...notes, [table]: [...deja, ...nouveaux] } });
+}
+
+const tablesModules = (): string[] => MODULES.map((m) => m.table);
+
+/** First count: reads every module table once, notes its training records and counts the others. */
+function compterEnLisant(): Promise<Record<string, number>> {
+  return dansTransaction([...tablesModules(), TABLE_META], async (tx) => {
+    const comptes: Record<string, number> = {};
+    const notes: IdsFormation = {};
+    for (const table of tablesModules()) {
+      const fiches = (await tx.objectStore(table).getAll()) as { id: string; est_formation?: unknown }[];
+      notes[table] = fiches.filter((f) => f.est_formation === true).map((f) => f.id);
+      comptes[table] = fiches.length - notes[table].length;
+    }
+    await tx.objectStore(TABLE_META).put({ cle: CLE_FICHES_FORMATION, valeur: notes });
+    return comptes;
+  });
+}
+
+/** Per module table, the number of records that are not training records (examples included). */
+export async function compterHorsFormation(): Promise<Record<string, number>> {
+  const db = await obtenirBase();
+  // One read transaction: the counts and the notes agree with each other.
+  const tx = db.transaction([...tablesModules(), TABLE_META], 'readonly');
+  const notes = lireIds(((await tx.objectStore(TABLE_META).get(CLE_FICHES_FORMATION)) as { valeur?: unknown } | undefined)?.valeur);
+  if (!notes) return compterEnLisant();
+  const comptes: Record<string, number> = {};
+  for (const table of tablesModules()) {
+    const store = tx.objectStore(table);
+    let formation = 0;
+    for (const id of notes[table] ?? []) {
+      const fiche = (await store.get(id)) as { est_formation?: unknown } | undefined;
+      if (fiche?.est_formation === true) formation++;
+    }
+    comptes[table] = (await store.count()) - formation;
+  }
+  return comptes;
+}
