@@ -237,7 +237,7 @@ TEST_F(LanCommandes, FichierEtatTronqueRefuseEtConserve) {
     peuplerEquipe(rt);
     connecter(rt, "c-awa", "awa.k", plateforme::maintenantMs());
     rt.mutations = {Json{{"op_uuid", "q1"}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", "r"}}}}};
-    revoquerSessionWifi(rt, Json{{"token", "aucun"}});  // writes the file
+    revoquerSessionWifi(rt, Json{{"token", "aucun"}}, plateforme::maintenantMs());  // writes the file
     const auto chemin = *cheminFichierEtat(rt);
     const std::string complet = *plateforme::lireFichier(chemin);
     for (std::size_t coupe : {std::size_t{0}, std::size_t{1}, complet.size() / 3, complet.size() / 2, complet.size() - 1}) {
