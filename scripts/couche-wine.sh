@@ -37,11 +37,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
 fi
 
-# 1. The host suite. GoogleTest's own summary gives the counts. One case is left to Linux: 500
-# idle connections opened one by one take Wine about 45 ms each here (each a round trip to
-# wineserver), far past the case's wait, so it would measure Wine rather than the server.
+# 1. The host suite. GoogleTest's own summary gives the counts. Two cases are left to Linux: they
+# open hundreds of connections one by one (500 idle ones; 800 trickling ones), which takes Wine
+# about 45 ms each here (each a round trip to wineserver), far past the cases' waits, so they
+# would measure Wine rather than the server.
 echo "-- tests_hote.exe"
-SANS_WINE="LanCharge.ConnexionsInactivesNeBloquentPasLesAutres"
+SANS_WINE="LanCharge.ConnexionsInactivesNeBloquentPasLesAutres:LanReseauHostile.HuitCentsConnexionsQuiTrainentUnClientEstServi"
 timeout 900 "$WINE" "$SORTIE/tests_hote.exe" --gtest_brief=1 --gtest_filter="-$SANS_WINE" 2>&1 | tee "$JOURNAL/tests_hote.log" | grep -v '^\s*$' | tail -40
 code=${PIPESTATUS[0]}
 passes=$(grep -oE '^\[  PASSED  \] [0-9]+' "$JOURNAL/tests_hote.log" | grep -oE '[0-9]+$' | tail -1)
