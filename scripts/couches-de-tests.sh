@@ -1,6 +1,6 @@
 # Test layers of `./lumivane test`, in order: host (GoogleTest via CTest), host under
 # ASan+UBSan, host under TSan (concurrency suite), fuzzing, the Windows build under Wine, type
-# check, Vitest, Playwright, desktop window. Each layer adds to the two totals; the run stops at the first red layer
+# check, Vitest, Playwright, desktop window, two devices. Each layer adds to the two totals; the run stops at the first red layer
 # and always ends with one line "N passed, M failed".
 TOTAL_OK=0
 TOTAL_KO=0
@@ -61,6 +61,11 @@ compter_bureau() {   # the desktop harness prints "bureau: N passed, M failed"
   [ -n "$l" ] && sed -E 's/bureau: ([0-9]+) passed, ([0-9]+) failed/\1 \2/' <<<"$l" || echo "0 0"
 }
 
+compter_deux_appareils() {   # the two-device run prints "deux-appareils: N passed, M failed"
+  local l; l=$(grep -E '^deux-appareils: [0-9]+ passed, [0-9]+ failed' "$1" | tail -1)
+  [ -n "$l" ] && sed -E 's/deux-appareils: ([0-9]+) passed, ([0-9]+) failed/\1 \2/' <<<"$l" || echo "0 0"
+}
+
 lancer_toutes_les_couches() {
   mkdir -p "$JOURNAL_TESTS"
   couche hote ctest --test-dir build --output-on-failure -j2
@@ -75,5 +80,6 @@ lancer_toutes_les_couches() {
   couche vitest npx vitest run
   if compgen -G "e2e/*.spec.ts" >/dev/null; then couche playwright npx playwright test; fi
   if [ -x e2e/bureau/lancer.sh ]; then couche bureau e2e/bureau/lancer.sh; fi
+  if [ -x e2e/deux-appareils/lancer.sh ]; then couche deux-appareils e2e/deux-appareils/lancer.sh; fi
   terminer 0
 }
