@@ -87,9 +87,12 @@ export async function creerCollaborateur(s, c) {
   await s.saisir('#equipe-pin', c.pin);
   await s.executer(`const r = document.getElementById('equipe-role'); r.value = arguments[0];
     r.dispatchEvent(new Event('change', { bubbles: true })); r.dispatchEvent(new Event('input', { bubbles: true }));`, c.role);
+  // The block may still show an earlier invitation: wait for another code.
+  const avant = await s.executer(`return document.querySelector('[data-testid="qr-invitation"]')?.alt ?? '';`);
   await s.executer(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Créer collaborateur & invitation 15 min')).click();`);
-  await s.attendreQue(`return /^QR Code invitation \\d{6}$/.test(document.querySelector('[data-testid="qr-invitation"]')?.alt ?? '')
-    && document.querySelector('[data-testid="lien-invitation"]')?.textContent.includes(document.querySelector('[data-testid="qr-invitation"]').alt.slice(-6));`, 30000);
+  await s.attendreQue(`const alt = document.querySelector('[data-testid="qr-invitation"]')?.alt ?? '';
+    return /^QR Code invitation \\d{6}$/.test(alt) && alt !== ${JSON.stringify(avant)}
+      && document.querySelector('[data-testid="lien-invitation"]')?.textContent.includes(alt.slice(-6));`, 30000);
   return s.executer(`const alt = document.querySelector('[data-testid="qr-invitation"]').alt;
     return { code: alt.slice(-6), lien: document.querySelector('[data-testid="lien-invitation"]').textContent };`);
 }
