@@ -1,6 +1,7 @@
 // Phone change → main device's database → phone sees the merged record in its snapshot: the real
 // desktop program (main device, sharing from its Équipe screen) and Chromium as the phone. Prints
-// the median and maximum of both spans over the edits.
+// the median and maximum of both spans over the edits. The span to the phone counts only snapshots
+// received once the main database held the change, never the server's own echo of an accepted edit.
 import { setTimeout as attendre } from 'node:timers/promises';
 import {
   attendreFicheMaitre, attendreValeur, banniere, attendreTexte, creerCollaborateur, creerContact, demarrerPartage, demarrerPilote,
@@ -39,25 +40,31 @@ try {
   await attendreFicheMaitre(maitre, TABLE, NOM, () => true);
   const versMaitre = [];
   const allerRetour = [];
+  const echo = [];
   for (let i = 1; i <= EDITIONS; i++) {
     const zone = `Zone ${i}`;
     await saisirZone(page, 'Banc', zone);
     const t0 = Date.now();
     await page.getByRole('button', { name: 'Mettre à jour' }).click();
     const { fiche } = await attendreFicheMaitre(maitre, TABLE, NOM, (f) => f.zone_specialite === zone, 20000);
-    versMaitre.push(Date.now() - t0);
+    const tMaitre = Date.now();
+    versMaitre.push(tMaitre - t0);
+    echo.push((recus.find((r) => r.instant >= t0 && r.zone === zone)?.instant ?? tMaitre) - t0);
     if (fiche.version_enregistrement !== i + 1) throw new Error(`version ${fiche.version_enregistrement} après ${i} modifications`);
+    // The record as the main device merged it: a snapshot the phone receives once the main database holds it.
     const recu = await attendreValeur(`snapshot du téléphone avec « ${zone} »`,
-      async () => recus.find((r) => r.instant >= t0 && r.zone === zone), (r) => !!r, 20000, 25);
+      async () => recus.find((r) => r.instant >= tMaitre && r.zone === zone), (r) => !!r, 20000, 25);
     allerRetour.push(recu.instant - t0);
     await page.getByTestId('recherche-module4').fill('');
     await attendre(50);
   }
   const m = resume(versMaitre);
   const a = resume(allerRetour);
+  const e = resume(echo);
   console.log(`${EDITIONS} modifications sur le téléphone :`);
   console.log(`  téléphone → base du maître : médiane ${m.mediane} ms, max ${m.max} ms`);
   console.log(`  téléphone → base du maître → snapshot du téléphone : médiane ${a.mediane} ms, max ${a.max} ms (objectif médiane ≤ 3000 ms)`);
+  console.log(`  (le serveur du Wi-Fi renvoie la fiche acceptée avant le maître : médiane ${e.mediane} ms, max ${e.max} ms)`);
 } finally {
   await navigateur?.close().catch(() => {});
   await maitre?.fermer().catch(() => {});

@@ -60,8 +60,46 @@ const SCENARIOS = {
     for (const f of exemples.slice(0, 2)) await page.getByText(f.nom_complet).first().waitFor();
   },
 
+  async 'un contrat créé puis modifié sur le téléphone est dans la base du maître en quelques secondes'() {
+    const page = etat.telephone;
+    await page.getByTestId('barre-navigation-bas').getByRole('button', { name: /Contrats & Events/ }).click();
+    await page.getByTestId('module-module1').waitFor();
+    await page.getByTestId('ajouter-module1').click();
+    await page.getByTestId('champ-nom_client').fill('Chancelle & Brice Moukala');
+    await page.getByTestId('champ-lieu_ceremonie').fill('Paroisse Saint-Pierre Claver, Talangaï');
+    await page.getByTestId('champ-type_evenement').selectOption('Mariage coutumier (Dot)');
+    await page.getByTestId('champ-formule_choisie').selectOption('Pack Dot + Tirages Encadrés');
+    await page.getByTestId('champ-quantite').fill('1');
+    await page.getByTestId('champ-prix_unitaire').fill('250000');
+    await page.getByTestId('champ-montant_verse').fill('100000');
+    await page.getByTestId('champ-mode_paiement').selectOption('Airtel Money');
+    await page.getByTestId('champ-statut').selectOption('Réservé — Acompte reçu');
+    const t0 = Date.now();
+    await page.getByTestId('bouton-enregistrer').click();
+    const parNom = (f) => f.nom_client === 'Chancelle & Brice Moukala';
+    const creee = await attendreValeur('contrat créé sur l\'appareil maître',
+      async () => (await lireTable(etat.maitre, 'prestations_mariages')).find(parNom) ?? null, (f) => !!f, 15000, 50);
+    const msCreation = Date.now() - t0;
+    verifier(creee.version_enregistrement === 1 && Number(creee.reste_a_payer) === 150000, `contrat créé : ${JSON.stringify(creee)}`);
+    await page.getByTestId('recherche-module1').fill('Moukala');
+    await page.getByTestId('liste-module1').locator('td.zerpal-cellule-telephone').first().click();
+    await page.getByTestId('modifier-fiche-module1').click();
+    await page.getByTestId('champ-montant_verse').fill('250000');
+    const t1 = Date.now();
+    await page.getByRole('button', { name: 'Mettre à jour' }).click();
+    const modifie = await attendreValeur('contrat modifié sur l\'appareil maître',
+      async () => (await lireTable(etat.maitre, 'prestations_mariages')).find(parNom) ?? null,
+      (f) => Number(f?.montant_verse) === 250000, 15000, 50);
+    const msModification = Date.now() - t1;
+    verifier(modifie.id === creee.id && modifie.version_enregistrement === 2 && Number(modifie.reste_a_payer) === 0,
+      `contrat modifié : ${JSON.stringify(modifie)}`);
+    await page.getByTestId('recherche-module1').fill('');
+    console.log(`    latence téléphone → base du maître (contrat) : création ${msCreation} ms, modification ${msModification} ms`);
+  },
+
   async 'une fiche créée puis modifiée sur le téléphone est dans la base du maître en quelques secondes'() {
     const page = etat.telephone;
+    await ouvrirAnnuaire(page);
     const t0 = Date.now();
     await creerContact(page, 'Famille Loemba');
     const creee = await attendreFicheMaitre(etat.maitre, TABLE, 'Famille Loemba', (f) => f.version_enregistrement === 1);

@@ -164,6 +164,8 @@ export async function premierAcces(page, port, c, code, nouveauMotDePasse, nouve
 
 /** The clients' directory, from the phone's "Plus" drawer. */
 export async function ouvrirAnnuaire(page) {
+  // The bottom bar gives way to the keyboard while a field has the focus.
+  await page.evaluate(() => (document.activeElement instanceof HTMLElement ? document.activeElement.blur() : undefined));
   if (!(await page.locator('#drawer-plus').isVisible())) await page.getByTestId('btn-nav-plus').click();
   await page.locator('#drawer-plus').getByRole('button', { name: /Clients & Assistant/ }).click();
   await page.getByTestId('module-module4').waitFor();
