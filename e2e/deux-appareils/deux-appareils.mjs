@@ -145,12 +145,14 @@ const SCENARIOS = {
     await attendreTexte(page.getByTestId('message-info-module'), 'Hors ligne');
     await modifierZone(page, 'Itoua', 'Ouenzé');
     await attendreTexte(banniere(page), '2 opération(s) en attente');
+    await modifierZone(page, 'Itoua', 'Mfilou');
+    await attendreTexte(banniere(page), '3 opération(s) en attente');
     const port = await demarrerPartage(s);
     verifier(port === etat.port, `port après le redémarrage : ${port}`);
     await attendreTexte(banniere(page), 'en attente', { absent: true, delaiMs: 20000 });
-    const { fiche } = await attendreFicheMaitre(s, TABLE, 'Famille Itoua', (f) => f.zone_specialite === 'Ouenzé');
-    // Applied in order: the creation, then the edit on top of it.
-    verifier(fiche.version_enregistrement === 2, `version rejouée : ${fiche.version_enregistrement}`);
+    const { fiche } = await attendreFicheMaitre(s, TABLE, 'Famille Itoua', (f) => f.zone_specialite === 'Mfilou');
+    // Applied in order: the creation, then each edit on top of the one before.
+    verifier(fiche.version_enregistrement === 3, `version rejouée : ${fiche.version_enregistrement}`);
     verifier((await lireTable(s, TABLE)).filter((f) => f.nom_complet === 'Famille Itoua').length === 1, 'fiche rejouée en double');
   },
 
