@@ -1,6 +1,6 @@
 # Test layers of `./lumivane test`, in order: host (GoogleTest via CTest), host under
 # ASan+UBSan, host under TSan (concurrency suite), fuzzing, the Windows build under Wine, type
-# check, Vitest, Playwright, desktop window, power cuts. Each layer adds to the two totals; the run stops at the first red layer
+# check, Vitest, Playwright, desktop window, two devices, power cuts. Each layer adds to the two totals; the run stops at the first red layer
 # and always ends with one line "N passed, M failed".
 TOTAL_OK=0
 TOTAL_KO=0
@@ -63,6 +63,11 @@ compter_bureau() {   # the desktop harness prints "bureau: N passed, M failed"
   [ -n "$l" ] && sed -E 's/bureau: ([0-9]+) passed, ([0-9]+) failed/\1 \2/' <<<"$l" || echo "0 0"
 }
 
+compter_deux_appareils() {   # the two-device run prints "deux-appareils: N passed, M failed"
+  local l; l=$(grep -E '^deux-appareils: [0-9]+ passed, [0-9]+ failed' "$1" | tail -1)
+  [ -n "$l" ] && sed -E 's/deux-appareils: ([0-9]+) passed, ([0-9]+) failed/\1 \2/' <<<"$l" || echo "0 0"
+}
+
 lancer_toutes_les_couches() {
   mkdir -p "$JOURNAL_TESTS"
   couche hote ctest --test-dir build --output-on-failure -j2
@@ -77,6 +82,7 @@ lancer_toutes_les_couches() {
   couche vitest npx vitest run
   if compgen -G "e2e/*.spec.ts" >/dev/null; then couche playwright npx playwright test; fi
   if [ -x e2e/bureau/lancer.sh ]; then couche bureau e2e/bureau/lancer.sh; fi
+  if [ -x e2e/deux-appareils/lancer.sh ]; then couche deux-appareils e2e/deux-appareils/lancer.sh; fi
   # Power cuts, short form (the long ones are in bench/coupure.sh): 5 kills of the desktop
   # program in the middle of a burst of saves, 3 kills of the LAN server under team changes.
   if [ -x e2e/bureau/coupure.sh ]; then couche coupure e2e/bureau/coupure.sh 5; fi

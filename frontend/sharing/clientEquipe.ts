@@ -23,6 +23,12 @@ export const CLE_FILE_HORS_LIGNE = 'zerpal-wifi-offline-queue';
 export const CLE_CONFLITS_REPORTES = 'zerpal-wifi-conflits-reportes-v1';
 
 export const PERIODE_CYCLE_MS = 4000;
+/**
+ * The main device takes an accepted change in at its next pull (every 2 s) and publishes the
+ * merged record at once: one more read this long after an acceptance brings it back without
+ * waiting for the next tick.
+ */
+export const DELAI_RELECTURE_APRES_ACCEPTATION_MS = 2500;
 export const DELAI_INACTIVITE_MS = 300_000;
 export const PERIODE_CONTROLE_INACTIVITE_MS = 15_000;
 
@@ -372,6 +378,14 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     this.arretMinuteries = [];
   }
 
+  /** One read of the snapshot once the main device has had time to merge an accepted change. */
+  private relireApresFusion(): void {
+    const arret = this.a.horloge.repeter(() => {
+      arret();
+      void this.rafraichir();
+    }, DELAI_RELECTURE_APRES_ACCEPTATION_MS);
+  }
+
   /** One tick: replay while changes wait, otherwise refresh. A tick never overlaps the previous one. */
   async cycle(): Promise<void> {
     if (this.cycleEnCours || !this.get().jeton || !this.get().compte) return;
@@ -479,6 +493,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     if (r.corps.ok === true) {
       this.definirEnLigne(true);
       void this.rafraichir();
+      this.relireApresFusion();
       const record = estObjet(r.corps.record) ? r.corps.record : undefined;
       return { statut: 'accepte', fiche: (record ?? (m.type === 'upsert' ? m.record : undefined)) as FicheModule | undefined };
     }

@@ -178,6 +178,14 @@ describe('sending a change', () => {
     expect(b.mutations()[0]).not.toHaveProperty('base_version');
     await laisserFiler();
     expect(b.appels.at(-1)!.url).toBe('/api/wifi/snapshot');
+    // Once more when the main device has merged it, then only on the ticks.
+    b.appels.length = 0;
+    b.horloge.avancer(2500);
+    await laisserFiler();
+    expect(b.appels.map((a) => a.url)).toEqual(['/api/wifi/snapshot']);
+    b.horloge.avancer(1400);
+    await laisserFiler();
+    expect(b.appels).toHaveLength(1);
   });
 });
 
