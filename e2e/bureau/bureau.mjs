@@ -60,6 +60,12 @@ async function ouvrirSurAccueil(s) {
   } else if (ecran === 'pin') {
     const champ = await s.executer(`return document.getElementById('pin-compte')?.tagName ?? '';`);
     if (champ === 'INPUT') await s.saisir('#pin-compte', 'studio');
+    // Once another scenario has added a collaborator, the accounts are a list, in no fixed order.
+    if (champ === 'SELECT') {
+      await s.executer(`const liste = document.getElementById('pin-compte');
+        liste.value = 'studio';
+        liste.dispatchEvent(new Event('change', { bubbles: true }));`);
+    }
     await s.saisir('#pin-code', '123456');
     await s.cliquer('[data-testid="ecran-pin"] button[type="submit"]');
   }
