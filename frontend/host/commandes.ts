@@ -50,7 +50,8 @@ export interface CommandesHote {
   demarrer_serveur_wifi: { args: { port: number; snapshotJson: string }; resultat: EtatServeurWifi };
   arreter_serveur_wifi: { args: Record<string, never>; resultat: void };
   etat_serveur_wifi: { args: Record<string, never>; resultat: EtatServeurWifi };
-  maj_snapshot_wifi: { args: { snapshotJson: string }; resultat: { ok: boolean; revision: number } };
+  /** `revisionIdentique`: the same text as the push that left this revision, not sent again. */
+  maj_snapshot_wifi: { args: { snapshotJson: string } | { revisionIdentique: number }; resultat: { ok: boolean; revision: number } };
   tirer_mutations_wifi: { args: Record<string, never>; resultat: ResultatTirage };
   revoquer_session_wifi: { args: { token: string }; resultat: void };
 }

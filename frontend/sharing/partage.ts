@@ -62,6 +62,8 @@ export class ServicePartage extends Service<EtatPartage> {
   private cycleEnCours = false;
   private synchronisation: SynchronisationEquipe | null = null;
   private proprietaire: AdaptateursProprietaire | null = null;
+  /** The last snapshot text the server took over, and the revision it left. */
+  private dernierPublie: { texte: string; revision: number } | null = null;
 
   constructor(private readonly adaptateurs: AdaptateursPartage) {
     super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null });
@@ -111,10 +113,26 @@ export class ServicePartage extends Service<EtatPartage> {
     return this.proprietaire;
   }
 
-  /** `publierSnapshot`: the database as it is now, sent to the server. */
+  /**
+   * `publierSnapshot`: the database as it is now, sent to the server. A text identical to the last
+   * one pushed is named by the revision that push left instead of being carried again (several
+   * megabytes every 2 seconds); the server takes it over only if it still holds that very push
+   * and nothing changed since, and otherwise asks for the text, which then goes as usual.
+   */
   async publierSnapshot(): Promise<void> {
     const p = this.exiger();
-    await this.adaptateurs.hote.invoquer('maj_snapshot_wifi', { snapshotJson: await p.snapshot(this.get().invitations) });
+    const texte = await p.snapshot(this.get().invitations);
+    const dernier = this.dernierPublie;
+    if (dernier && dernier.texte === texte) {
+      const repris = await this.adaptateurs.hote.invoquer('maj_snapshot_wifi', { revisionIdentique: dernier.revision });
+      if (repris.ok) {
+        this.dernierPublie = { texte, revision: repris.revision };
+        return;
+      }
+    }
+    this.dernierPublie = null;
+    const r = await this.adaptateurs.hote.invoquer('maj_snapshot_wifi', { snapshotJson: texte });
+    if (r.ok) this.dernierPublie = { texte, revision: r.revision };
   }
 
   /** One pull cycle now, unless one is running (`tirerMutations`). */

@@ -3,7 +3,7 @@ import { hoteReel, type MutationTiree } from '../host';
 import { desinstallerHote, installerHoteMemoire, type HoteMemoire } from '../host/hoteMemoire';
 import { lireJournal } from '../security/journal';
 import { baseVide } from '../store/aideTests';
-import { lireFiche, listerFiches } from '../store/fiches';
+import { enregistrerFiche, lireFiche, listerFiches } from '../store/fiches';
 import { lireInvitations, listerComptes, lireMeta } from '../store/tables';
 import { lireTombstones } from '../store/tombstonesBase';
 import { HorlogeControlee } from '../shell/services/horloge';
@@ -128,5 +128,33 @@ describe('pull cycle', () => {
     expect([b.hote.appelsDe('tirer_mutations_wifi').length, b.hote.appelsDe('maj_snapshot_wifi').length]).toEqual([2, 2]);
     b.partage.definirServeur({ ...b.partage.get().serveur, actif: false });
     expect([b.partage.get().tirageActif, b.horloge.repetitions]).toEqual([false, 0]);
+  });
+
+  it('names an unchanged text by the revision its push left, and sends the text when the server asks for it', async () => {
+    const b = banc([]);
+    let revision = 8;
+    let garde = true; // whether the server still holds the last push
+    b.hote.repondre('maj_snapshot_wifi', (args) => {
+      const a = args as { snapshotJson?: string; revisionIdentique?: number };
+      const ok = a.snapshotJson !== undefined || (garde && a.revisionIdentique === revision);
+      if (ok) revision += 1;
+      return JSON.stringify({ ok, revision });
+    });
+    await b.partage.publierSnapshot();
+    await b.partage.publierSnapshot();
+    await b.partage.publierSnapshot();
+    garde = false; // a team device changed something since
+    await b.partage.publierSnapshot();
+    garde = true;
+    await enregistrerFiche(T, { id: 'r9', nom_client: 'Nouveau' }, 'moi', false);
+    await b.partage.publierSnapshot(); // a new text goes whole
+    expect(b.hote.appelsDe('maj_snapshot_wifi')).toEqual([
+      { snapshotJson: '{"n":0}' },
+      { revisionIdentique: 9 },
+      { revisionIdentique: 10 },
+      { revisionIdentique: 11 },
+      { snapshotJson: '{"n":0}' },
+      { snapshotJson: '{"n":1}' },
+    ]);
   });
 });

@@ -68,6 +68,15 @@ ReponseCommande etatServeurWifi(WifiRuntime& rt, std::uint64_t maintenant) {
 }
 
 ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args) {
+    // The owner names the text it pushed last instead of sending it again; when that push is no
+    // longer the one kept (or the server changed since), "ok" false asks for the text itself.
+    if (const Json* identique = membre(args, "revisionIdentique"); identique != nullptr && !membre(args, "snapshotJson")) {
+        const auto revision = entierNaturel(*identique);
+        if (!revision) return argumentInvalide("revisionIdentique", "entier naturel attendu");
+        std::lock_guard<std::mutex> g(rt.verrou);
+        const bool repris = reprendreSnapshotDeRevision(rt, *revision);
+        return ReponseCommande::texte(ecrireJson(Json{{"ok", repris}, {"revision", rt.revision}}));
+    }
     const auto texte = argumentTexte(args, "snapshotJson");
     if (!texte) return argumentInvalide("snapshotJson", "texte JSON attendu");
     {

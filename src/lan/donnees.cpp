@@ -255,10 +255,13 @@ void retenirSnapshot(WifiRuntime& rt, std::string texte, const Json& snapshot) {
                                                     invitations != nullptr ? *invitations : Json(), rt.revision};
 }
 
-bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte) {
+namespace {
+
+// Takes the last snapshot kept over again, once the caller has made sure it is the one meant.
+bool reprendreDernierSnapshot(WifiRuntime& rt) {
     const auto& d = rt.dernierSnapshot;
     // Every change a team device makes raises the revision; the pull empties only the queue.
-    if (!d || d->revisionApres != rt.revision || !rt.mutations.empty() || d->texte != texte) return false;
+    if (!d || d->revisionApres != rt.revision || !rt.mutations.empty()) return false;
     // At the top of its range the revision cannot rise: the ordinary path refuses the snapshot.
     if (rt.revision == kVersionMax) return false;
     // The settings, tables and tombstones are still those the text gave; the accounts and
@@ -269,6 +272,16 @@ bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte) {
     appliquerSnapshot(rt, partiel);
     rt.dernierSnapshot->revisionApres = rt.revision;
     return true;
+}
+
+}  // namespace
+
+bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte) {
+    return rt.dernierSnapshot && rt.dernierSnapshot->texte == texte && reprendreDernierSnapshot(rt);
+}
+
+bool reprendreSnapshotDeRevision(WifiRuntime& rt, std::uint64_t revision) {
+    return rt.dernierSnapshot && rt.dernierSnapshot->revisionApres == revision && reprendreDernierSnapshot(rt);
 }
 
 std::vector<Json> prendreFile(WifiRuntime& rt) {

@@ -25,6 +25,9 @@ void retenirSnapshot(WifiRuntime& rt, std::string texte, const Json& snapshot);
 // When `texte` is the last snapshot kept and nothing changed on the server since, takes it over
 // again without reading it (the same state as `appliquerSnapshot` would leave) and returns true.
 bool reprendreSnapshotIdentique(WifiRuntime& rt, std::string_view texte);
+// The same, for a snapshot the owner names by the revision its push left instead of sending its
+// text again: taken over only while that push is still the last one kept and nothing changed since.
+bool reprendreSnapshotDeRevision(WifiRuntime& rt, std::uint64_t revision);
 
 // Lays queued changes over tables, oldest first: an upsert replaces the record with the same id or
 // is appended, a delete removes every record with that id. Laying the same queue twice changes

@@ -146,6 +146,7 @@ TEST_F(LanCommandes, ArgumentsInvalides) {
         {"demarrer_serveur_wifi", {{"port", "47820"}, {"snapshotJson", "{}"}}, "Argument port invalide : entier de 0 à 65535 attendu."},
         {"demarrer_serveur_wifi", {{"port", 0}}, "Argument snapshotJson invalide : texte JSON attendu."},
         {"maj_snapshot_wifi", {{"snapshotJson", Json::object()}}, "Argument snapshotJson invalide : texte JSON attendu."},
+        {"maj_snapshot_wifi", {{"revisionIdentique", "3"}}, "Argument revisionIdentique invalide : entier naturel attendu."},
         {"revoquer_session_wifi", Json::object(), "Argument token invalide : texte attendu."},
     };
     for (const auto& c : cas) EXPECT_EQ(appeler(c.commande, c.args), (Json{{"erreur", c.erreur}})) << c.args.dump();
@@ -206,6 +207,37 @@ TEST_F(LanCommandes, MemeSnapshotRepousse) {
     EXPECT_EQ(rt.tables["clients"], r1);
     EXPECT_EQ(rt.comptes[0]["actif"], true);  // the owner's accounts are taken over again
     EXPECT_EQ(rt.dernierSnapshot->revisionApres, rt.revision);
+}
+
+// The owner may name its last text by the revision that push left instead of sending it again:
+// taken over only while that push is the last kept and nothing changed; otherwise "ok" is false
+// and nothing moves, so the owner sends the text itself.
+TEST_F(LanCommandes, SnapshotNommeParSaRevision) {
+    peuplerEquipe(rt);
+    const std::string jeton = connecter(rt, "c-gil", "gil");
+    const Json r1 = Json::array({{{"id", "r1"}}});
+    const std::string texte = Json{{"comptes", Json(rt.comptes)}, {"tables", {{"clients", r1}}}}.dump();
+    auto nommer = [&](std::uint64_t r) { return appeler("maj_snapshot_wifi", {{"revisionIdentique", r}}); };
+    // Nothing pushed yet: there is nothing to take over.
+    EXPECT_EQ(nommer(0), (Json{{"ok", false}, {"revision", 0}}));
+    const auto r = appeler("maj_snapshot_wifi", {{"snapshotJson", texte}})["revision"].get<std::uint64_t>();
+    rt.comptes[0]["actif"] = false;
+    EXPECT_EQ(nommer(r), (Json{{"ok", true}, {"revision", r + 1}}));
+    EXPECT_EQ(rt.comptes[0]["actif"], true);  // the owner's accounts taken over again, as a full reading does
+    EXPECT_EQ(nommer(r), (Json{{"ok", false}, {"revision", r + 1}}));  // no longer the last push
+    const Json corps{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o1"}, {"record", {{"id", "r2"}}}};
+    ASSERT_EQ(repondre(requete("POST", "/api/wifi/mutate", corps.dump(), jeton), rt, kT0 + 1000).statut, 200);
+    const std::uint64_t apresChangement = rt.revision;
+    EXPECT_EQ(nommer(r + 1), (Json{{"ok", false}, {"revision", apresChangement}}));  // a team device changed something
+    EXPECT_EQ(rt.tables["clients"].size(), 2u);
+    appeler("tirer_mutations_wifi");
+    EXPECT_EQ(nommer(apresChangement), (Json{{"ok", false}, {"revision", apresChangement}}));  // never pushed that way
+    appeler("maj_snapshot_wifi", {{"snapshotJson", texte}});
+    EXPECT_EQ(nommer(rt.revision)["ok"], true);
+    EXPECT_EQ(rt.tables["clients"], r1);
+    rt.revision = UINT64_MAX;
+    rt.dernierSnapshot->revisionApres = UINT64_MAX;
+    EXPECT_EQ(nommer(UINT64_MAX), (Json{{"ok", false}, {"revision", UINT64_MAX}}));  // never wraps
 }
 
 TEST_F(LanCommandes, PremierAccesPuisSnapshotPuisTirage) {
