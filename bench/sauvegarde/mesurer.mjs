@@ -148,8 +148,30 @@ try {
   const taille = statSync(fichier).size;
   console.log(`export : ${ms(dureeExport)} (hors dérivation ${ms(dureeExport - derive)}), fichier ${(taille / 1e6).toFixed(1)} Mo ; ${resume(tachesExport)}`);
 
-  // Restore: the file is read when chosen, then decrypted and written.
-  t0 = Date.now();
+  if (dureeExport - derive > OBJECTIF_MS) {
+    console.log(`objectif manqué : export ${ms(dureeExport - derive)} > ${OBJECTIF_MS} ms hors dérivation`);
+    echec = true;
+  }
+
+  // Restore, twice: after a day's changes (the usual case: only what differs is written), then
+  // onto an emptied table (every record written). The file is read when chosen, then decrypted
+  // and written.
+  await changerContrats(page, 100);
+  await restaurer(page, fichier, derive, 'restauration après 300 changements');
+  await viderContrats(page);
+  await restaurer(page, fichier, derive, 'restauration sur une table vide');
+} finally {
+  await navigateur.close();
+  serveur.close();
+  rmSync(temporaire, { recursive: true, force: true });
+}
+process.exitCode = echec ? 1 : 0;
+
+async function restaurer(page, fichier, derive, nom) {
+  // The last message goes first, so that the one awaited below is this restore's.
+  const message = page.getByTestId('message-parametres');
+  if (await message.count()) await message.getByRole('button', { name: 'Fermer' }).click();
+  let t0 = Date.now();
   await page.getByTestId('restaurer-sauvegarde').setInputFiles(fichier);
   await page.getByTestId('phrase-sauvegarde').waitFor({ timeout: 60_000 });
   const dureeLecture = Date.now() - t0;
@@ -159,21 +181,48 @@ try {
   t0 = Date.now();
   await page.getByRole('button', { name: 'Déchiffrer et restaurer' }).click();
   await page.getByTestId('message-parametres').filter({ hasText: `Sauvegarde restaurée : 5 module(s), ${NOMBRE} fiche(s).` }).waitFor({ timeout: 120_000 });
-  const dureeRestauration = Date.now() - t0;
-  const tachesRestauration = await relever(page);
-  console.log(`  étapes de la restauration : ${await etapesRelevees(page)}`);
-  console.log(`lecture du fichier choisi : ${ms(dureeLecture)}`);
-  console.log(`restauration : ${ms(dureeRestauration)} (hors dérivation ${ms(dureeRestauration - derive)}) ; ${resume(tachesRestauration)}`);
-
-  for (const [nom, duree] of [['export', dureeExport - derive], ['restauration', dureeRestauration - derive]]) {
-    if (duree > OBJECTIF_MS) {
-      console.log(`objectif manqué : ${nom} ${ms(duree)} > ${OBJECTIF_MS} ms hors dérivation`);
-      echec = true;
-    }
+  const duree = Date.now() - t0;
+  const taches = await relever(page);
+  console.log(`  étapes de la ${nom} : ${await etapesRelevees(page)}`);
+  console.log(`  lecture du fichier choisi : ${ms(dureeLecture)}`);
+  console.log(`${nom} : ${ms(duree)} (hors dérivation ${ms(duree - derive)}) ; ${resume(taches)}`);
+  if (duree - derive > OBJECTIF_MS) {
+    console.log(`objectif manqué : ${nom} ${ms(duree - derive)} > ${OBJECTIF_MS} ms hors dérivation`);
+    echec = true;
   }
-} finally {
-  await navigateur.close();
-  serveur.close();
-  rmSync(temporaire, { recursive: true, force: true });
 }
-process.exitCode = echec ? 1 : 0;
+
+/** A day's work since the backup: `n` contracts changed, `n` deleted and `n` added. */
+async function changerContrats(page, n) {
+  await surTableContrats(page, 'changer', n);
+}
+async function viderContrats(page) {
+  await surTableContrats(page, 'vider', 0);
+}
+async function surTableContrats(page, quoi, n) {
+  await page.evaluate(async ([quoi, n]) => {
+    await new Promise((ok, ko) => {
+      const ouverture = indexedDB.open('zerpal_com_zerpal_lumivane');
+      ouverture.onerror = () => ko(ouverture.error);
+      ouverture.onsuccess = () => {
+        const tx = ouverture.result.transaction('prestations_mariages', 'readwrite');
+        const table = tx.objectStore('prestations_mariages');
+        if (quoi === 'vider') table.clear();
+        else {
+          const lecture = table.getAll(null, 2 * n);
+          lecture.onsuccess = () => {
+            const fiches = lecture.result;
+            for (const f of fiches.slice(0, n)) table.put({ ...f, statut: 'Livré', modifie_le: new Date().toISOString() });
+            for (const f of fiches.slice(n, 2 * n)) table.delete(f.id);
+            for (let i = 0; i < n; i++) table.put({ ...fiches[0], id: crypto.randomUUID(), op_uuid: crypto.randomUUID() });
+          };
+        }
+        tx.oncomplete = () => {
+          ouverture.result.close();
+          ok();
+        };
+        tx.onerror = () => ko(tx.error);
+      };
+    });
+  }, [quoi, n]);
+}

@@ -73,6 +73,21 @@ describe('restore tables', () => {
     expect(await listerFiches(T2)).toEqual(avant);
   });
 
+  // A restore of a recent backup writes only what differs; the table must still end up exactly
+  // as the backup holds it, and a refused record still leaves it as it was.
+  it('brings a mostly unchanged table to the backup, and keeps it whole when a record is refused', async () => {
+    for (const id of ['a', 'b', 'c', 'd', 'e']) await enregistrerFiche(T1, { id, nom_client: id }, 'patron');
+    const avant = await listerFiches(T1);
+    const refusee = [...avant, { id: 'n', rappel: () => 1 }];
+    await expect(restaurerTables({ [T1]: refusee }, 'patron')).rejects.toMatchObject({ name: 'DataCloneError' });
+    expect(await listerFiches(T1)).toEqual(avant);
+    const sauvegarde = [avant[0], { ...avant[1], nom_client: 'changé' }, avant[2], avant[3], { id: 'z', nom_client: 'z' }];
+    expect(await restaurerTables({ [T1]: sauvegarde }, 'patron')).toEqual({ tables: 1, lignes: 5 });
+    const apres = await listerFiches(T1);
+    expect(apres.map((x) => x.id).sort()).toEqual(['a', 'b', 'c', 'd', 'z']);
+    for (const fiche of sauvegarde) expect(apres.find((x) => x.id === fiche.id)).toEqual(fiche);
+  });
+
   it('restores nothing from content that is not an object', async () => {
     expect(await restaurerTables(null, 'patron')).toEqual({ tables: 0, lignes: 0 });
   });

@@ -1,12 +1,14 @@
 // Restoring the module tables and the organisation settings from a decrypted backup.
-// Each table is emptied and refilled in one transaction, so a failure never leaves a table
-// emptied without its backup records; tables restored before a failure stay restored.
+// Each table is brought to the backup's records in one transaction (emptied and refilled, or
+// only what differs written), so a failure never leaves a table half-restored; tables restored
+// before a failure stay restored.
 
 import { unwrap } from 'idb';
 import { MODULES } from '../modules/registre';
 import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from './base';
 import { noterFormationDans } from './formation';
+import { planifierRestauration } from './planRestauration';
 import { CLE_STRUCTURE, TABLE_META, TABLE_PARAMETRES } from './schema';
 
 export interface ResultatRestauration {
@@ -40,8 +42,11 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
       // cannot be stored) throws here or fails its request; either aborts the whole
       // transaction, and the table keeps its former records.
       const store = unwrap(tx.objectStore(module.table));
-      store.clear();
-      for (const fiche of fiches as unknown[]) store.put(fiche);
+      const presents = (await tx.objectStore(module.table).count()) > 0 ? await tx.objectStore(module.table).getAll() : [];
+      const plan = planifierRestauration(presents, fiches);
+      if (plan.vider) store.clear();
+      else for (const id of plan.aSupprimer) store.delete(id as IDBValidKey);
+      for (const fiche of plan.aEcrire) store.put(fiche);
       const formation = (fiches as { id?: unknown; est_formation?: unknown }[]).filter((f) => f?.est_formation === true);
       await noterFormationDans(tx, module.table, formation.map((f) => String(f.id)));
     });
