@@ -6,7 +6,8 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { fichesEnCache, mettreEnCache } from './cache';
 import type { AccesFiches } from './ecriture';
-import { fichesAffichees, memesFiches, preparerRecherche } from './liste';
+import { fichesAffichees, memesFiches } from './liste';
+import { preparerEnTacheDeFond } from './listePreparee';
 
 export interface FichesModule {
   /** null while the table is first read. */
@@ -46,7 +47,7 @@ export function useFiches(
       mettreEnCache(module.table, formation, affichees);
       setFiches(affichees);
       setChargeEnCours(false);
-      preparerRecherche(affichees, () => no === chargementNo.current);
+      preparerEnTacheDeFond(affichees, () => no === chargementNo.current);
       courant.current.surLues(affichees);
     } catch (e) {
       if (no !== chargementNo.current) return;

@@ -1,0 +1,125 @@
+import { describe, expect, it } from 'vitest';
+import { moduleParId } from '../modules/registre';
+import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
+import { enTexte } from '../modules/valeurs';
+import { FILTRE_TOUS, fichesAffichees, listeVisible, normaliserRecherche, type EtatListe } from './liste';
+import { ListePreparee, listePreparee, retenirDepuis, texteRecherchePrepare, type Retenue } from './listePreparee';
+
+const module1 = moduleParId('module1') as DefinitionModule;
+
+/** The search text as the whole joined record normalised at once. */
+const texteDeReference = (f: ValeursFiche) => normaliserRecherche(Object.values(f).map(enTexte).join(' '));
+
+describe('prepared search texts', () => {
+  it.each<[string, ValeursFiche]>([
+    ['accents, composed and decomposed', { a: 'Élève', b: 'E\u0301le\u0300ve', c: 'Ça coûte' }],
+    ['case and ligatures', { a: 'MTN Mobile Money', b: 'Œuvre', c: 'STRASSE ß' }],
+    ['final sigma at a value end and start', { a: 'ΟΔΟΣ', b: 'Σας', c: 'ΑΣ' }],
+    ['dotted capital I keeps its combining dot', { a: 'İstanbul' }],
+    ['a combining mark opening a value', { a: 'x', b: '\u0301abc', c: '\u0327' }],
+    ['numbers, flags and missing values', { a: 0, b: -0, c: 1.5, d: 1e21, e: true, f: false, g: null, h: undefined, i: Number.NaN }],
+    ['objects have no text', { a: { x: 1 }, b: ['y'], c: 'z' }],
+    ['empty and blank values at both ends', { a: '', b: '  Mabiala  ', c: '', d: ' ' }],
+    ['dashes, symbols, emoji and astral letters', { a: 'Réservé — Acompte reçu', b: '30×30 · 😀', c: '𝐀bc' }],
+    ['nothing', {}],
+  ])('%s', (_nom, fiche) => {
+    const dejaVues = new Map<string, string>();
+    expect(texteRecherchePrepare(fiche, dejaVues)).toBe(texteDeReference(fiche));
+    // A second record reuses the values met before and still gives the same text.
+    expect(texteRecherchePrepare({ ...fiche }, dejaVues)).toBe(texteDeReference(fiche));
+  });
+});
+
+function fiche(id: string, modifie: string, valeurs: ValeursFiche): Fiche {
+  return {
+    id,
+    op_uuid: `op-${id}`,
+    version_enregistrement: 1,
+    cree_le: '2026-11-01T10:00:00.000Z',
+    modifie_le: modifie,
+    est_exemple: false,
+    est_formation: false,
+    ...valeurs,
+  };
+}
+
+describe('list answers from prepared positions', () => {
+  // Ties in every sort kind, collation-equal texts (a composed and a decomposed É), dates and
+  // non-dates, empty and text amounts.
+  const noms = ['Émile', 'emile', 'Zoé', 'Ève', '', 'eric', 'E\u0301mile', 'zoe', 'Mabiala', 'Élodie Mabiala', 'MABIALA', 'Okemba'];
+  const dates = ['05/12/2026', '22/11/2026', '05/12/2026', 'bientôt', '', '01/01/2025'];
+  const montants: unknown[] = [9, 10, '', 100, '10', 0, -0, 'abc', 2.5, 9];
+  const statuts = ['Soldé & Clôturé', 'En tri & retouche', 'Réservé — Acompte reçu'];
+  const fiches = fichesAffichees(
+    noms.map((nom, i) =>
+      fiche(`f${i}`, `2026-11-${String(1 + (i % 5)).padStart(2, '0')}T00:00:00.000Z`, {
+        nom_client: nom,
+        date_evenement: dates[i % dates.length],
+        montant_total: montants[i % montants.length],
+        quantite: i % 3 === 0 ? '' : i % 4,
+        statut: statuts[i % statuts.length],
+        numero_contrat: `PRE-${String(12 - i).padStart(3, '0')}`,
+      }),
+    ),
+    false,
+  );
+
+  const tris: Pick<EtatListe, 'triColonne' | 'triSens'>[] = [{ triColonne: null, triSens: 'asc' }];
+  for (const cle of ['nom_client', 'date_evenement', 'montant_total', 'quantite', 'numero_contrat', 'inconnue'])
+    for (const sens of ['asc', 'desc'] as const) tris.push({ triColonne: cle, triSens: sens });
+
+  // Typed letter after letter, cleared, another filter, a shrinking and a growing search.
+  const saisies: [string, string][] = [
+    [FILTRE_TOUS, ''],
+    [FILTRE_TOUS, 'm'],
+    [FILTRE_TOUS, 'ma'],
+    [FILTRE_TOUS, 'MAB'],
+    [FILTRE_TOUS, 'mabi'],
+    [FILTRE_TOUS, 'ab'],
+    ['Soldé & Clôturé', 'ab'],
+    ['Soldé & Clôturé', 'abi'],
+    [FILTRE_TOUS, 'abi'],
+    [FILTRE_TOUS, 'élo'],
+    [FILTRE_TOUS, '2026'],
+    [FILTRE_TOUS, 'false'],
+    [FILTRE_TOUS, 'introuvable'],
+    ['En tri & retouche', ''],
+    [FILTRE_TOUS, ''],
+  ];
+
+  it.each(tris)('sort %j: every step gives what the whole list rules give', (tri) => {
+    const p = new ListePreparee(fiches);
+    let retenue: Retenue = null;
+    for (const [filtre, recherche] of saisies) {
+      const etat: EtatListe = { ...tri, filtre, recherche };
+      retenue = retenirDepuis(module1, p, etat, retenue);
+      const ordre = p.ordre(module1, tri.triColonne, tri.triSens);
+      expect(p.assembler(ordre, retenue.gardes).map((f) => f.id), `${filtre} « ${recherche} »`).toEqual(
+        listeVisible(module1, fiches, etat).map((f) => f.id),
+      );
+    }
+  });
+
+  it('starts the search again for other records, another module or after a prepared text is reused', () => {
+    const autres = [...fiches].reverse();
+    const p = listePreparee(fiches);
+    expect(listePreparee(fiches)).toBe(p);
+    const etat = { filtre: FILTRE_TOUS, recherche: 'mab' };
+    const avant = retenirDepuis(module1, p, etat, null);
+    // Over other records, a growing search must not narrow positions found in the first list.
+    const q = listePreparee(autres);
+    const apres = retenirDepuis(module1, q, { ...etat, recherche: 'mabi' }, avant);
+    expect(q.assembler(null, apres.gardes).map((f) => f.id)).toEqual(listeVisible(module1, autres, { ...etat, recherche: 'mabi', triColonne: null, triSens: 'asc' }).map((f) => f.id));
+    // Texts prepared in slices give the same answers.
+    const r = new ListePreparee(fiches);
+    let tranches = 0;
+    while (!r.preparer(() => tranches++ % 2 === 0));
+    const gardes = retenirDepuis(module1, r, etat, null).gardes;
+    expect(r.assembler(null, gardes)).toEqual(p.assembler(null, avant.gardes));
+  });
+
+  it('gives an empty list for an empty read', () => {
+    const p = new ListePreparee<Fiche>([]);
+    expect(p.assembler(p.ordre(module1, 'nom_client', 'desc'), retenirDepuis(module1, p, { filtre: FILTRE_TOUS, recherche: 'a' }, null).gardes)).toEqual([]);
+  });
+});

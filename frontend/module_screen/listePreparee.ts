@@ -1,0 +1,249 @@
+// The module list over a large table: what a keystroke or a sort click needs is prepared once per
+// list read and reused. Search texts are built once per record (in idle time, else on the first
+// search), sort orders are positions in the read list (typed arrays, not records), and the
+// status filter and the search give positions too; only the visible records are put together.
+// Every answer is the one `listeVisible` gives for the same records and list state.
+
+import { champStatut } from '../modules/registre';
+import type { DefinitionModule, ValeursFiche } from '../modules/types';
+import { enNombre, enTexte } from '../modules/valeurs';
+import { cleDateTri, FILTRE_TOUS, genreTri, normaliserRecherche, type EtatListe, type SensTri } from './liste';
+
+const NON_ASCII = /[^\x00-\x7f]/;
+const ACCENTS = /[\u0300-\u036f]/g;
+
+/**
+ * The search text of a record, as `texteRecherche` gives it, built value by value: the
+ * decomposition, accent removal and lower case of a joined text are those of its parts (the
+ * joining spaces stop every context), so a value met before is looked up in `dejaVues` and a
+ * plain ASCII value is only lower-cased.
+ */
+export function texteRecherchePrepare(fiche: ValeursFiche, dejaVues: Map<string, string>): string {
+  const parties: string[] = [];
+  for (const valeur of Object.values(fiche)) {
+    const texte = enTexte(valeur);
+    if (!NON_ASCII.test(texte)) {
+      parties.push(texte.toLowerCase());
+      continue;
+    }
+    let normal = dejaVues.get(texte);
+    if (normal === undefined) {
+      normal = texte.normalize('NFD').replace(ACCENTS, '').toLowerCase();
+      if (dejaVues.size < 100_000) dejaVues.set(texte, normal);
+    }
+    parties.push(normal);
+  }
+  return parties.join(' ').trim();
+}
+
+/** Sort ranks of the records for one column: equal values share a rank, ranks start at 0. */
+interface Rangs {
+  rangs: Int32Array;
+  nombre: number;
+}
+
+const collateur = new Intl.Collator('fr');
+
+/** Ranks of a column by the column's kind: numbers, dates as `AAAA-MM-JJ`, else French collation. */
+export function rangsTri(module: DefinitionModule, fiches: readonly ValeursFiche[], cle: string): Rangs {
+  const genre = genreTri(module, cle);
+  const n = fiches.length;
+  const rangs = new Int32Array(n);
+  if (genre === 'numerique') {
+    const cles = new Float64Array(n);
+    for (let i = 0; i < n; i++) cles[i] = enNombre(fiches[i][cle]);
+    // A Float64Array sorts numerically; -0 and 0 are one value in the Set and the Map.
+    const distincts = Float64Array.from(new Set(cles)).sort();
+    const rang = new Map<number, number>();
+    distincts.forEach((v, i) => rang.set(v, i));
+    for (let i = 0; i < n; i++) rangs[i] = rang.get(cles[i]) as number;
+    return { rangs, nombre: distincts.length };
+  }
+  const textes = new Array<string>(n);
+  for (let i = 0; i < n; i++) {
+    const t = enTexte(fiches[i][cle]);
+    textes[i] = genre === 'date' ? cleDateTri(t) : t;
+  }
+  const distincts = [...new Set(textes)];
+  const rang = new Map<string, number>();
+  let r = -1;
+  if (genre === 'date') {
+    // Code unit order, as `<` compares texts.
+    distincts.sort();
+    for (const t of distincts) rang.set(t, ++r);
+  } else {
+    distincts.sort(collateur.compare);
+    distincts.forEach((t, i) => {
+      // Texts the collation finds equal share a rank, so they keep their base order.
+      if (i === 0 || collateur.compare(distincts[i - 1], t) !== 0) r++;
+      rang.set(t, r);
+    });
+  }
+  for (let i = 0; i < n; i++) rangs[i] = rang.get(textes[i]) as number;
+  return { rangs, nombre: r + 1 };
+}
+
+/**
+ * Positions in list order, by rank, stable: equal ranks keep the read order in either direction
+ * (a counting sort).
+ */
+export function ordreParRangs({ rangs, nombre }: Rangs, sens: SensTri): Int32Array {
+  const debuts = new Int32Array(nombre + 1);
+  for (let i = 0; i < rangs.length; i++) debuts[rangs[i]]++;
+  let cumul = 0;
+  for (let k = 0; k < nombre; k++) {
+    const r = sens === 'asc' ? k : nombre - 1 - k;
+    const c = debuts[r];
+    debuts[r] = cumul;
+    cumul += c;
+  }
+  const ordre = new Int32Array(rangs.length);
+  for (let i = 0; i < rangs.length; i++) ordre[debuts[rangs[i]]++] = i;
+  return ordre;
+}
+
+/** The records of one list read, with what its searches and sorts reuse. */
+export class ListePreparee<T extends ValeursFiche> {
+  private readonly textes: (string | undefined)[];
+  private prets = 0;
+  private readonly dejaVues = new Map<string, string>();
+  private readonly rangsParCle = new Map<string, Rangs>();
+  private readonly ordres = new Map<string, Int32Array>();
+
+  constructor(readonly fiches: readonly T[]) {
+    this.textes = new Array<string | undefined>(fiches.length);
+  }
+
+  /** The search text of the record at position `i`. */
+  texte(i: number): string {
+    let t = this.textes[i];
+    if (t === undefined) {
+      t = texteRecherchePrepare(this.fiches[i], this.dejaVues);
+      this.textes[i] = t;
+    }
+    return t;
+  }
+
+  /** Builds search texts while `encore()` allows; true once every record has its text. */
+  preparer(encore: () => boolean): boolean {
+    const n = this.fiches.length;
+    while (this.prets < n && encore()) {
+      for (const fin = Math.min(n, this.prets + 200); this.prets < fin; this.prets++) this.texte(this.prets);
+    }
+    if (this.prets >= n) this.dejaVues.clear();
+    return this.prets >= n;
+  }
+
+  /** Positions in the order of the column (null: the read order). Kept per column and direction. */
+  ordre(module: DefinitionModule, cle: string | null, sens: SensTri): Int32Array | null {
+    if (cle === null) return null;
+    const id = `${module.id}\u0000${cle}\u0000${sens}`;
+    let ordre = this.ordres.get(id);
+    if (!ordre) {
+      const idRangs = `${module.id}\u0000${cle}`;
+      let rangs = this.rangsParCle.get(idRangs);
+      if (!rangs) {
+        rangs = rangsTri(module, this.fiches, cle);
+        this.rangsParCle.set(idRangs, rangs);
+      }
+      ordre = ordreParRangs(rangs, sens);
+      this.ordres.set(id, ordre);
+    }
+    return ordre;
+  }
+
+  /**
+   * Positions (in read order) kept by the status filter and the normalised search, among
+   * `parmi` (all the records when null); null when nothing filters.
+   */
+  retenir(module: DefinitionModule, filtre: string, recherche: string, parmi: Int32Array | null): Int32Array | null {
+    const statut = champStatut(module);
+    const cleStatut = filtre !== FILTRE_TOUS && statut !== undefined ? statut.cle : null;
+    if (cleStatut === null && recherche === '') return null;
+    const n = parmi ? parmi.length : this.fiches.length;
+    const gardes = new Int32Array(n);
+    let k = 0;
+    for (let j = 0; j < n; j++) {
+      const i = parmi ? parmi[j] : j;
+      if (cleStatut !== null && this.fiches[i][cleStatut] !== filtre) continue;
+      if (recherche !== '' && !this.texte(i).includes(recherche)) continue;
+      gardes[k++] = i;
+    }
+    return gardes.subarray(0, k);
+  }
+
+  /** The records at `ordre` (or in read order) that `gardes` keeps (all when null). */
+  assembler(ordre: Int32Array | null, gardes: Int32Array | null): T[] {
+    const { fiches } = this;
+    if (gardes === null) {
+      if (ordre === null) return [...fiches];
+      const r = new Array<T>(ordre.length);
+      for (let j = 0; j < ordre.length; j++) r[j] = fiches[ordre[j]];
+      return r;
+    }
+    const r = new Array<T>(gardes.length);
+    if (ordre === null) {
+      for (let j = 0; j < gardes.length; j++) r[j] = fiches[gardes[j]];
+      return r;
+    }
+    const garde = new Uint8Array(fiches.length);
+    for (let j = 0; j < gardes.length; j++) garde[gardes[j]] = 1;
+    let k = 0;
+    for (let j = 0; j < ordre.length; j++) if (garde[ordre[j]] === 1) r[k++] = fiches[ordre[j]];
+    return r;
+  }
+}
+
+const preparees = new WeakMap<readonly ValeursFiche[], ListePreparee<ValeursFiche>>();
+
+/** The prepared form of a list read, shared by every screen showing that same array. */
+export function listePreparee<T extends ValeursFiche>(fiches: readonly T[]): ListePreparee<T> {
+  let p = preparees.get(fiches);
+  if (!p) {
+    p = new ListePreparee<ValeursFiche>(fiches);
+    preparees.set(fiches, p);
+  }
+  return p as unknown as ListePreparee<T>;
+}
+
+/**
+ * Builds the search texts of a list in slices that fit the browser's idle time; stops when
+ * `continuer` says so (the list was replaced).
+ */
+export function preparerEnTacheDeFond(fiches: readonly ValeursFiche[], continuer: () => boolean): void {
+  const planifier: (f: (d?: IdleDeadline) => void) => void =
+    typeof requestIdleCallback === 'function' ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 0);
+  const p = listePreparee(fiches);
+  const tranche = (d?: IdleDeadline) => {
+    if (!continuer()) return;
+    const fin = performance.now() + 8;
+    const fini = p.preparer(() => (d ? d.timeRemaining() > 1 : performance.now() < fin));
+    if (!fini) planifier(tranche);
+  };
+  planifier(tranche);
+}
+
+export type Retenue = { module: DefinitionModule; fiches: readonly ValeursFiche[]; filtre: string; recherche: string; gardes: Int32Array | null } | null;
+
+/**
+ * The positions kept for a list state. A search that only grows (the new text holds the previous
+ * one) over the same records and filter can only keep positions the previous answer kept, so
+ * only those are tested; anything else starts again from all the records.
+ */
+export function retenirDepuis<T extends ValeursFiche>(
+  module: DefinitionModule,
+  p: ListePreparee<T>,
+  etat: Pick<EtatListe, 'filtre' | 'recherche'>,
+  precedente: Retenue,
+): NonNullable<Retenue> {
+  const recherche = normaliserRecherche(etat.recherche);
+  const resserre =
+    precedente !== null &&
+    precedente.module === module &&
+    precedente.fiches === p.fiches &&
+    precedente.filtre === etat.filtre &&
+    precedente.recherche !== '' &&
+    recherche.includes(precedente.recherche);
+  const gardes = p.retenir(module, etat.filtre, recherche, resserre ? precedente.gardes : null);
+  return { module, fiches: p.fiches, filtre: etat.filtre, recherche, gardes };
+}
