@@ -52,34 +52,53 @@ export function rangsTri(module: DefinitionModule, fiches: readonly ValeursFiche
   if (genre === 'numerique') {
     const cles = new Float64Array(n);
     for (let i = 0; i < n; i++) cles[i] = enNombre(fiches[i][cle]);
-    // A Float64Array sorts numerically; -0 and 0 are one value in the Set and the Map.
-    const distincts = Float64Array.from(new Set(cles)).sort();
-    const rang = new Map<number, number>();
-    distincts.forEach((v, i) => rang.set(v, i));
-    for (let i = 0; i < n; i++) rangs[i] = rang.get(cles[i]) as number;
-    return { rangs, nombre: distincts.length };
+    // The distinct values in numeric order (-0 and 0 are one value), then each record's rank
+    // by halving.
+    const triees = Float64Array.from(cles).sort();
+    let nombre = 0;
+    for (let i = 0; i < n; i++) if (i === 0 || triees[i] !== triees[nombre - 1]) triees[nombre++] = triees[i];
+    for (let i = 0; i < n; i++) {
+      const v = cles[i];
+      let bas = 0;
+      let haut = nombre - 1;
+      while (bas < haut) {
+        const milieu = (bas + haut) >> 1;
+        if (triees[milieu] < v) bas = milieu + 1;
+        else haut = milieu;
+      }
+      rangs[i] = bas;
+    }
+    return { rangs, nombre };
   }
-  const textes = new Array<string>(n);
+  // Each distinct text is keyed and compared once; records carry the number of their text.
+  const numeros = new Map<string, number>();
+  const distincts: string[] = [];
+  const numeroDe = new Int32Array(n);
   for (let i = 0; i < n; i++) {
     const t = enTexte(fiches[i][cle]);
-    textes[i] = genre === 'date' ? cleDateTri(t) : t;
+    let k = numeros.get(t);
+    if (k === undefined) {
+      k = distincts.length;
+      numeros.set(t, k);
+      distincts.push(t);
+    }
+    numeroDe[i] = k;
   }
-  const distincts = [...new Set(textes)];
-  const rang = new Map<string, number>();
+  const cles = genre === 'date' ? distincts.map(cleDateTri) : distincts;
+  const parCle = Array.from(cles.keys());
+  // Dates in code unit order, as `<` compares texts; other texts in French collation.
+  if (genre === 'date') parCle.sort((a, b) => (cles[a] < cles[b] ? -1 : cles[a] > cles[b] ? 1 : 0));
+  else parCle.sort((a, b) => collateur.compare(cles[a], cles[b]));
+  const rangDe = new Int32Array(cles.length);
   let r = -1;
-  if (genre === 'date') {
-    // Code unit order, as `<` compares texts.
-    distincts.sort();
-    for (const t of distincts) rang.set(t, ++r);
-  } else {
-    distincts.sort(collateur.compare);
-    distincts.forEach((t, i) => {
-      // Texts the collation finds equal share a rank, so they keep their base order.
-      if (i === 0 || collateur.compare(distincts[i - 1], t) !== 0) r++;
-      rang.set(t, r);
-    });
-  }
-  for (let i = 0; i < n; i++) rangs[i] = rang.get(textes[i]) as number;
+  parCle.forEach((k, j) => {
+    // Equal keys (texts the collation finds equal, dates written alike) share a rank, so they
+    // keep their base order.
+    const precedente = j > 0 ? cles[parCle[j - 1]] : '';
+    if (j === 0 || (genre === 'date' ? precedente !== cles[k] : collateur.compare(precedente, cles[k]) !== 0)) r++;
+    rangDe[k] = r;
+  });
+  for (let i = 0; i < n; i++) rangs[i] = rangDe[numeroDe[i]];
   return { rangs, nombre: r + 1 };
 }
 
