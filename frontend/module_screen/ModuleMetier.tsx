@@ -39,7 +39,7 @@ import { FeuilleActions } from './FeuilleActions';
 import { FicheDetail } from './FicheDetail';
 import { Formulaire } from './Formulaire';
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon, valeursEdition, valeursNouveauFormulaire, versionDeBase } from './formulaire';
-import { entreeIndicateurs, texteCompte, titreFiche } from './liste';
+import { texteCompte, titreFiche } from './liste';
 import { listePreparee, retenirDepuis, type Retenue } from './listePreparee';
 import { ecrireMemoireListe, lireMemoireListe, type MemoireListe } from './memoire';
 import { MessageModule } from './MessageModule';
@@ -146,9 +146,13 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     retenue.current = retenirDepuis(module, preparee, e.liste, retenue.current);
     return retenue.current.gardes;
   }, [module, preparee, e.liste.filtre, e.liste.recherche]);
-  const visibles = useMemo(() => (preparee ? preparee.assembler(ordre, gardes) : []), [preparee, ordre, gardes]);
+  const positions = useMemo(() => (preparee ? preparee.positions(ordre, gardes) : null), [preparee, ordre, gardes]);
+  const visibles = useMemo(() => (preparee ? preparee.fichesAux(positions) : []), [preparee, positions]);
   const alignement = useAlignement(module, visibles);
-  const indicateurs = useMemo(() => calculerIndicateurs(module, entreeIndicateurs(visibles)), [module, visibles]);
+  const indicateurs = useMemo(
+    () => (preparee ? preparee.indicateurs(module, positions) : calculerIndicateurs(module, [])),
+    [module, preparee, positions],
+  );
 
   // ---------- list state memory and scroll ----------
   useEffect(() => {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { moduleParId } from '../modules/registre';
+import { calculerIndicateurs, MODULES, moduleParId } from '../modules/registre';
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import { enTexte } from '../modules/valeurs';
-import { FILTRE_TOUS, fichesAffichees, listeVisible, normaliserRecherche, type EtatListe } from './liste';
+import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, normaliserRecherche, type EtatListe } from './liste';
 import { ListePreparee, listePreparee, retenirDepuis, texteRecherchePrepare, type Retenue } from './listePreparee';
 
 const module1 = moduleParId('module1') as DefinitionModule;
@@ -30,14 +30,14 @@ describe('prepared search texts', () => {
   });
 });
 
-function fiche(id: string, modifie: string, valeurs: ValeursFiche): Fiche {
+function fiche(id: string, modifie: string, valeurs: ValeursFiche, exemple = false): Fiche {
   return {
     id,
     op_uuid: `op-${id}`,
     version_enregistrement: 1,
     cree_le: '2026-11-01T10:00:00.000Z',
     modifie_le: modifie,
-    est_exemple: false,
+    est_exemple: exemple,
     est_formation: false,
     ...valeurs,
   };
@@ -48,8 +48,9 @@ describe('list answers from prepared positions', () => {
   // non-dates, empty and text amounts.
   const noms = ['Émile', 'emile', 'Zoé', 'Ève', '', 'eric', 'E\u0301mile', 'zoe', 'Mabiala', 'Élodie Mabiala', 'MABIALA', 'Okemba'];
   const dates = ['05/12/2026', '22/11/2026', '05/12/2026', 'bientôt', '', '01/01/2025'];
-  const montants: unknown[] = [9, 10, '', 100, '10', 0, -0, 'abc', 2.5, 9];
-  const statuts = ['Soldé & Clôturé', 'En tri & retouche', 'Réservé — Acompte reçu'];
+  // Decimal amounts: their sum depends on the order they are added in.
+  const montants: unknown[] = [9, 10, '', 0.1, '10', 0, -0, 'abc', 0.2, 9, 0.3];
+  const statuts = ['Soldé & Clôturé', 'En tri & retouche', 'Réservé — Acompte reçu', 'Annulée'];
   const fiches = fichesAffichees(
     noms.map((nom, i) =>
       fiche(`f${i}`, `2026-11-${String(1 + (i % 5)).padStart(2, '0')}T00:00:00.000Z`, {
@@ -59,7 +60,8 @@ describe('list answers from prepared positions', () => {
         quantite: i % 3 === 0 ? '' : i % 4,
         statut: statuts[i % statuts.length],
         numero_contrat: `PRE-${String(12 - i).padStart(3, '0')}`,
-      }),
+        reste_a_payer: montants[(i * 7) % montants.length],
+      }, i % 5 === 4),
     ),
     false,
   );
@@ -87,17 +89,26 @@ describe('list answers from prepared positions', () => {
     [FILTRE_TOUS, ''],
   ];
 
-  it.each(tris)('sort %j: every step gives what the whole list rules give', (tri) => {
+  it.each(tris)('sort %j: every step gives the records and indicators the whole list rules give', (tri) => {
     const p = new ListePreparee(fiches);
     let retenue: Retenue = null;
     for (const [filtre, recherche] of saisies) {
       const etat: EtatListe = { ...tri, filtre, recherche };
       retenue = retenirDepuis(module1, p, etat, retenue);
-      const ordre = p.ordre(module1, tri.triColonne, tri.triSens);
-      expect(p.assembler(ordre, retenue.gardes).map((f) => f.id), `${filtre} « ${recherche} »`).toEqual(
-        listeVisible(module1, fiches, etat).map((f) => f.id),
-      );
+      const positions = p.positions(p.ordre(module1, tri.triColonne, tri.triSens), retenue.gardes);
+      const attendues = listeVisible(module1, fiches, etat);
+      expect(p.fichesAux(positions).map((f) => f.id), `${filtre} « ${recherche} »`).toEqual(attendues.map((f) => f.id));
+      expect(p.indicateurs(module1, positions), `${filtre} « ${recherche} »`).toEqual(calculerIndicateurs(module1, entreeIndicateurs(attendues)));
     }
+  });
+
+  it('reads the records for a formula that is not a sum per record', () => {
+    const moyenne = (l: readonly ValeursFiche[]) => l.reduce((s, f) => s + Number(f.quantite || 0), 0) / l.length;
+    const module = { ...module1, indicateurs: [...module1.indicateurs, { libelle: 'Quantité moyenne', formule: moyenne }] };
+    const p = new ListePreparee(fiches);
+    const gardes = retenirDepuis(module, p, { filtre: FILTRE_TOUS, recherche: 'mab' }, null).gardes;
+    const attendues = listeVisible(module, fiches, { filtre: FILTRE_TOUS, recherche: 'mab', triColonne: 'quantite', triSens: 'desc' });
+    expect(p.indicateurs(module, p.positions(p.ordre(module, 'quantite', 'desc'), gardes))).toEqual(calculerIndicateurs(module, entreeIndicateurs(attendues)));
   });
 
   it('starts the search again for other records, another module or after a prepared text is reused', () => {
@@ -121,5 +132,25 @@ describe('list answers from prepared positions', () => {
   it('gives an empty list for an empty read', () => {
     const p = new ListePreparee<Fiche>([]);
     expect(p.assembler(p.ordre(module1, 'nom_client', 'desc'), retenirDepuis(module1, p, { filtre: FILTRE_TOUS, recherche: 'a' }, null).gardes)).toEqual([]);
+  });
+});
+
+describe('indicator formulas that are sums per record', () => {
+  const valeurs: ValeursFiche[] = [
+    { statut: 'Annulée', montant_total: 5, montant: 5 },
+    { statut: 'Encaissée', montant_total: 0.1, montant: '0.1' },
+    { statut: 'Formule phare', montant_total: -0, montant: '' },
+    { statut: 'Client confirmé', montant_total: 0.2, montant: 'x' },
+    { montant_total: '0.3', montant: 0.3 },
+  ];
+  const formules = MODULES.flatMap((m) => m.indicateurs.map((i) => [`${m.id} ${i.libelle}`, i.formule] as const));
+  it.each(formules)('%s: the formula is the sum of its numbers per record, in order', (_nom, formule) => {
+    expect(formule.parFiche).toBeDefined();
+    for (let debut = 0; debut < valeurs.length; debut++) {
+      const liste = [...valeurs.slice(debut), ...valeurs.slice(0, debut)];
+      let somme = 0;
+      for (const f of liste) somme += formule.parFiche?.(f) ?? Number.NaN;
+      expect(somme).toBe(formule(liste));
+    }
   });
 });

@@ -4,10 +4,10 @@
 // status filter and the search give positions too; only the visible records are put together.
 // Every answer is the one `listeVisible` gives for the same records and list state.
 
-import { champStatut } from '../modules/registre';
+import { champStatut, type ValeurIndicateur } from '../modules/registre';
 import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { enNombre, enTexte } from '../modules/valeurs';
-import { cleDateTri, FILTRE_TOUS, genreTri, normaliserRecherche, type EtatListe, type SensTri } from './liste';
+import { cleDateTri, entreeIndicateurs, FILTRE_TOUS, genreTri, normaliserRecherche, type EtatListe, type SensTri } from './liste';
 
 const NON_ASCII = /[^\x00-\x7f]/;
 const ACCENTS = /[\u0300-\u036f]/g;
@@ -191,25 +191,75 @@ export class ListePreparee<T extends ValeursFiche> {
     return gardes.subarray(0, k);
   }
 
-  /** The records at `ordre` (or in read order) that `gardes` keeps (all when null). */
-  assembler(ordre: Int32Array | null, gardes: Int32Array | null): T[] {
-    const { fiches } = this;
-    if (gardes === null) {
-      if (ordre === null) return [...fiches];
-      const r = new Array<T>(ordre.length);
-      for (let j = 0; j < ordre.length; j++) r[j] = fiches[ordre[j]];
-      return r;
-    }
-    const r = new Array<T>(gardes.length);
-    if (ordre === null) {
-      for (let j = 0; j < gardes.length; j++) r[j] = fiches[gardes[j]];
-      return r;
-    }
-    const garde = new Uint8Array(fiches.length);
+  /** Positions of the visible records in list order: those `gardes` keeps (all when null) in `ordre` (read order when null); null for every record in read order. */
+  positions(ordre: Int32Array | null, gardes: Int32Array | null): Int32Array | null {
+    if (gardes === null || ordre === null) return gardes ?? ordre;
+    const garde = new Uint8Array(this.fiches.length);
     for (let j = 0; j < gardes.length; j++) garde[gardes[j]] = 1;
+    const r = new Int32Array(gardes.length);
     let k = 0;
-    for (let j = 0; j < ordre.length; j++) if (garde[ordre[j]] === 1) r[k++] = fiches[ordre[j]];
+    for (let j = 0; j < ordre.length; j++) if (garde[ordre[j]] === 1) r[k++] = ordre[j];
     return r;
+  }
+
+  /** The records at `positions` (every record in read order when null). */
+  fichesAux(positions: Int32Array | null): T[] {
+    const { fiches } = this;
+    if (positions === null) return [...fiches];
+    const r = new Array<T>(positions.length);
+    for (let j = 0; j < positions.length; j++) r[j] = fiches[positions[j]];
+    return r;
+  }
+
+  /** The records at `ordre` that `gardes` keeps. */
+  assembler(ordre: Int32Array | null, gardes: Int32Array | null): T[] {
+    return this.fichesAux(this.positions(ordre, gardes));
+  }
+
+  private exemples: Uint8Array | null = null;
+  private readonly parts = new Map<string, Float64Array>();
+
+  /**
+   * The module's indicators over the records at `positions`, as `calculerIndicateurs` gives them
+   * for those records through `entreeIndicateurs`: a formula that is a sum of one number per
+   * record adds up numbers kept per record, in list order; any other formula reads the records.
+   */
+  indicateurs(module: DefinitionModule, positions: Int32Array | null): ValeurIndicateur[] {
+    const { fiches } = this;
+    const n = positions ? positions.length : fiches.length;
+    const position = (j: number) => (positions ? positions[j] : j);
+    if (!this.exemples) {
+      this.exemples = new Uint8Array(fiches.length);
+      for (let i = 0; i < fiches.length; i++) if (fiches[i].est_exemple === true) this.exemples[i] = 1;
+    }
+    const exemples = this.exemples;
+    let nbExemples = 0;
+    for (let j = 0; j < n; j++) nbExemples += exemples[position(j)];
+    // Examples count only while nothing else is listed.
+    const sansExemples = nbExemples > 0 && nbExemples < n;
+    let entree: readonly T[] | null = null;
+    return module.indicateurs.map((indicateur, k) => {
+      const { parFiche } = indicateur.formule;
+      let valeur: number;
+      if (parFiche) {
+        const id = `${module.id}\u0000${k}`;
+        let parts = this.parts.get(id);
+        if (!parts) {
+          parts = new Float64Array(fiches.length);
+          for (let i = 0; i < fiches.length; i++) parts[i] = parFiche(fiches[i]);
+          this.parts.set(id, parts);
+        }
+        valeur = 0;
+        for (let j = 0; j < n; j++) {
+          const i = position(j);
+          if (!sansExemples || exemples[i] === 0) valeur += parts[i];
+        }
+      } else {
+        entree ??= entreeIndicateurs(this.fichesAux(positions));
+        valeur = indicateur.formule(entree);
+      }
+      return { libelle: indicateur.libelle, valeur, estMontant: indicateur.estMontant === true };
+    });
   }
 }
 
