@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { calculerIndicateurs, MODULES, moduleParId } from '../modules/registre';
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import { enTexte } from '../modules/valeurs';
-import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, normaliserRecherche, type EtatListe } from './liste';
+import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, normaliserRecherche, trierFiches, type EtatListe } from './liste';
 import { ListePreparee, listePreparee, retenirDepuis, texteRecherchePrepare, type Retenue } from './listePreparee';
 
 const module1 = moduleParId('module1') as DefinitionModule;
@@ -152,5 +152,38 @@ describe('indicator formulas that are sums per record', () => {
       for (const f of liste) somme += formule.parFiche?.(f) ?? Number.NaN;
       expect(somme).toBe(formule(liste));
     }
+  });
+});
+
+describe('sort ranks prepared in idle-time slices', () => {
+  // Enough records for the merge sort to pause many times; few distinct values, so ties abound.
+  const noms = ['Émile', 'emile', 'E\u0301mile', 'Zoé', 'zoe', 'Ève', '', 'eric', 'Mabiala', 'MABIALA', 'Okemba', 'Œuvre'];
+  const dates = ['05/12/2026', '22/11/2026', 'bientôt', '', '01/01/2025', '1/1/2025'];
+  let graine = 7;
+  const hasard = (k: number) => (graine = (graine * 1103515245 + 12345) % 2147483648) % k;
+  const fiches = Array.from({ length: 6000 }, (_, i) =>
+    fiche(`f${i}`, `2026-11-${String(1 + hasard(28)).padStart(2, '0')}T00:00:00.000Z`, {
+      nom_client: `${noms[hasard(noms.length)]}${hasard(3) === 0 ? ` ${hasard(500)}` : ''}`,
+      date_evenement: dates[hasard(dates.length)],
+      montant_total: hasard(4) === 0 ? '' : hasard(50) / 4,
+      numero_contrat: `PRE-${hasard(3000)}`,
+    }),
+  );
+  const module = { ...module1, colonnes: ['nom_client', 'date_evenement', 'montant_total', 'numero_contrat', 'inconnue'] };
+
+  it('give the orders computed at once and the whole list rules', () => {
+    const p = new ListePreparee(fiches);
+    let pas = 0;
+    let tranches = 0;
+    // Each slice allows one step only.
+    while (!p.preparerTris(module, () => ++pas % 2 === 1)) tranches++;
+    expect(tranches).toBeGreaterThan(10);
+    const q = new ListePreparee(fiches);
+    for (const cle of module.colonnes)
+      for (const sens of ['asc', 'desc'] as const) {
+        const attendu = trierFiches(module, fiches, cle, sens).map((f) => f.id);
+        expect(p.fichesAux(p.ordre(module, cle, sens)).map((f) => f.id), `${cle} ${sens}`).toEqual(attendu);
+        expect(q.fichesAux(q.ordre(module, cle, sens)).map((f) => f.id), `${cle} ${sens}`).toEqual(attendu);
+      }
   });
 });

@@ -44,8 +44,45 @@ interface Rangs {
 
 const collateur = new Intl.Collator('fr');
 
-/** Ranks of a column by the column's kind: numbers, dates as `AAAA-MM-JJ`, else French collation. */
-export function rangsTri(module: DefinitionModule, fiches: readonly ValeursFiche[], cle: string): Rangs {
+/** Comparisons (or records) handled between two pauses of a computation run in slices. */
+const PAS = 2048;
+
+/**
+ * Stable merge sort of `tableau` by `comparer` that pauses (yields) every few thousand
+ * comparisons, so that idle-time slices can run it.
+ */
+function* trierParTranches(tableau: number[], comparer: (a: number, b: number) => number): Generator<void, number[]> {
+  let source = tableau;
+  let cible = new Array<number>(tableau.length);
+  let compte = 0;
+  for (let largeur = 1; largeur < source.length; largeur *= 2) {
+    for (let debut = 0; debut < source.length; debut += 2 * largeur) {
+      const milieu = Math.min(debut + largeur, source.length);
+      const fin = Math.min(debut + 2 * largeur, source.length);
+      let a = debut;
+      let b = milieu;
+      let k = debut;
+      while (a < milieu && b < fin) {
+        cible[k++] = comparer(source[b], source[a]) < 0 ? source[b++] : source[a++];
+        if (++compte === PAS) {
+          compte = 0;
+          yield;
+        }
+      }
+      while (a < milieu) cible[k++] = source[a++];
+      while (b < fin) cible[k++] = source[b++];
+    }
+    [source, cible] = [cible, source];
+  }
+  return source;
+}
+
+/**
+ * Ranks of a column by the column's kind: numbers, dates as `AAAA-MM-JJ`, else French collation.
+ * With `parTranches`, the work pauses (yields) every few thousand steps; otherwise it runs at
+ * once with the engine's own sort. Both give the same ranks.
+ */
+function* calculerRangs(module: DefinitionModule, fiches: readonly ValeursFiche[], cle: string, parTranches: boolean): Generator<void, Rangs> {
   const genre = genreTri(module, cle);
   const n = fiches.length;
   const rangs = new Int32Array(n);
@@ -83,23 +120,39 @@ export function rangsTri(module: DefinitionModule, fiches: readonly ValeursFiche
       distincts.push(t);
     }
     numeroDe[i] = k;
+    if (parTranches && i % PAS === PAS - 1) yield;
   }
   const cles = genre === 'date' ? distincts.map(cleDateTri) : distincts;
-  const parCle = Array.from(cles.keys());
   // Dates in code unit order, as `<` compares texts; other texts in French collation.
-  if (genre === 'date') parCle.sort((a, b) => (cles[a] < cles[b] ? -1 : cles[a] > cles[b] ? 1 : 0));
-  else parCle.sort((a, b) => collateur.compare(cles[a], cles[b]));
+  const comparer =
+    genre === 'date'
+      ? (a: number, b: number) => (cles[a] < cles[b] ? -1 : cles[a] > cles[b] ? 1 : 0)
+      : (a: number, b: number) => collateur.compare(cles[a], cles[b]);
+  const numerosTries = Array.from(cles.keys());
+  const parCle = parTranches ? yield* trierParTranches(numerosTries, comparer) : numerosTries.sort(comparer);
   const rangDe = new Int32Array(cles.length);
   let r = -1;
-  parCle.forEach((k, j) => {
+  for (let j = 0; j < parCle.length; j++) {
     // Equal keys (texts the collation finds equal, dates written alike) share a rank, so they
     // keep their base order.
-    const precedente = j > 0 ? cles[parCle[j - 1]] : '';
-    if (j === 0 || (genre === 'date' ? precedente !== cles[k] : collateur.compare(precedente, cles[k]) !== 0)) r++;
-    rangDe[k] = r;
-  });
+    if (j === 0 || comparer(parCle[j - 1], parCle[j]) !== 0) r++;
+    rangDe[parCle[j]] = r;
+    if (parTranches && j % PAS === PAS - 1) yield;
+  }
   for (let i = 0; i < n; i++) rangs[i] = rangDe[numeroDe[i]];
   return { rangs, nombre: r + 1 };
+}
+
+function terminer<R>(calcul: Generator<void, R>): R {
+  for (;;) {
+    const etape = calcul.next();
+    if (etape.done) return etape.value;
+  }
+}
+
+/** Ranks of a column at once (see `calculerRangs`). */
+export function rangsTri(module: DefinitionModule, fiches: readonly ValeursFiche[], cle: string): Rangs {
+  return terminer(calculerRangs(module, fiches, cle, false));
 }
 
 /**
@@ -169,6 +222,32 @@ export class ListePreparee<T extends ValeursFiche> {
       this.ordres.set(id, ordre);
     }
     return ordre;
+  }
+
+  private calculEnCours: { id: string; calcul: Generator<void, Rangs> } | null = null;
+
+  /**
+   * Computes the sort ranks of the module's list columns while `encore()` allows, a few thousand
+   * steps at a time; true once every column has its ranks. A sort click before then computes
+   * its column at once.
+   */
+  preparerTris(module: DefinitionModule, encore: () => boolean): boolean {
+    for (const cle of module.colonnes) {
+      const id = `${module.id}\u0000${cle}`;
+      if (this.rangsParCle.has(id)) continue;
+      if (this.calculEnCours?.id !== id) this.calculEnCours = { id, calcul: calculerRangs(module, this.fiches, cle, true) };
+      const { calcul } = this.calculEnCours;
+      for (;;) {
+        if (!encore()) return false;
+        const etape = calcul.next();
+        if (etape.done) {
+          this.rangsParCle.set(id, etape.value);
+          this.calculEnCours = null;
+          break;
+        }
+      }
+    }
+    return true;
   }
 
   /**
@@ -276,17 +355,21 @@ export function listePreparee<T extends ValeursFiche>(fiches: readonly T[]): Lis
 }
 
 /**
- * Builds the search texts of a list in slices that fit the browser's idle time; stops when
- * `continuer` says so (the list was replaced).
+ * Builds the search texts of a list, then the sort ranks of the module's list columns, in
+ * slices that fit the browser's idle time; stops when `continuer` says so (the list was
+ * replaced).
  */
-export function preparerEnTacheDeFond(fiches: readonly ValeursFiche[], continuer: () => boolean): void {
+export function preparerEnTacheDeFond(module: DefinitionModule, fiches: readonly ValeursFiche[], continuer: () => boolean): void {
   const planifier: (f: (d?: IdleDeadline) => void) => void =
     typeof requestIdleCallback === 'function' ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 0);
   const p = listePreparee(fiches);
   const tranche = (d?: IdleDeadline) => {
     if (!continuer()) return;
-    const fin = performance.now() + 8;
-    const fini = p.preparer(() => (d ? d.timeRemaining() > 1 : performance.now() < fin));
+    // A slice never holds the page for long, whatever idle time the browser offers: a keystroke
+    // arriving meanwhile waits a few milliseconds at most.
+    const fin = performance.now() + 6;
+    const encore = () => performance.now() < fin && (!d || d.timeRemaining() > 1);
+    const fini = p.preparer(encore) && p.preparerTris(module, encore);
     if (!fini) planifier(tranche);
   };
   planifier(tranche);

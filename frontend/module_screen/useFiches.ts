@@ -47,7 +47,7 @@ export function useFiches(
       mettreEnCache(module.table, formation, affichees);
       setFiches(affichees);
       setChargeEnCours(false);
-      preparerEnTacheDeFond(affichees, () => no === chargementNo.current);
+      preparerEnTacheDeFond(module, affichees, () => no === chargementNo.current);
       courant.current.surLues(affichees);
     } catch (e) {
       if (no !== chargementNo.current) return;
