@@ -88,13 +88,18 @@ function* calculerRangs(module: DefinitionModule, fiches: readonly ValeursFiche[
   const rangs = new Int32Array(n);
   if (genre === 'numerique') {
     const cles = new Float64Array(n);
-    for (let i = 0; i < n; i++) cles[i] = enNombre(fiches[i][cle]);
+    for (let i = 0; i < n; i++) {
+      cles[i] = enNombre(fiches[i][cle]);
+      if (parTranches && i % PAS === PAS - 1) yield;
+    }
     // The distinct values in numeric order (-0 and 0 are one value), then each record's rank
     // by halving.
     const triees = Float64Array.from(cles).sort();
+    if (parTranches) yield;
     let nombre = 0;
     for (let i = 0; i < n; i++) if (i === 0 || triees[i] !== triees[nombre - 1]) triees[nombre++] = triees[i];
     for (let i = 0; i < n; i++) {
+      if (parTranches && i % PAS === PAS - 1) yield;
       const v = cles[i];
       let bas = 0;
       let haut = nombre - 1;
@@ -123,6 +128,7 @@ function* calculerRangs(module: DefinitionModule, fiches: readonly ValeursFiche[
     if (parTranches && i % PAS === PAS - 1) yield;
   }
   const cles = genre === 'date' ? distincts.map(cleDateTri) : distincts;
+  if (parTranches) yield;
   // Dates in code unit order, as `<` compares texts; other texts in French collation.
   const comparer =
     genre === 'date'
@@ -139,6 +145,7 @@ function* calculerRangs(module: DefinitionModule, fiches: readonly ValeursFiche[
     rangDe[parCle[j]] = r;
     if (parTranches && j % PAS === PAS - 1) yield;
   }
+  if (parTranches) yield;
   for (let i = 0; i < n; i++) rangs[i] = rangDe[numeroDe[i]];
   return { rangs, nombre: r + 1 };
 }
@@ -200,7 +207,7 @@ export class ListePreparee<T extends ValeursFiche> {
   preparer(encore: () => boolean): boolean {
     const n = this.fiches.length;
     while (this.prets < n && encore()) {
-      for (const fin = Math.min(n, this.prets + 200); this.prets < fin; this.prets++) this.texte(this.prets);
+      for (const fin = Math.min(n, this.prets + 100); this.prets < fin; this.prets++) this.texte(this.prets);
     }
     if (this.prets >= n) this.dejaVues.clear();
     return this.prets >= n;
@@ -365,9 +372,9 @@ export function preparerEnTacheDeFond(module: DefinitionModule, fiches: readonly
   const p = listePreparee(fiches);
   const tranche = (d?: IdleDeadline) => {
     if (!continuer()) return;
-    // A slice never holds the page for long, whatever idle time the browser offers: a keystroke
-    // arriving meanwhile waits a few milliseconds at most.
-    const fin = performance.now() + 6;
+    // A slice takes the idle time the browser offers, never more than a frame and a half: a
+    // keystroke arriving meanwhile waits that long at most.
+    const fin = performance.now() + (d ? 25 : 8);
     const encore = () => performance.now() < fin && (!d || d.timeRemaining() > 1);
     const fini = p.preparer(encore) && p.preparerTris(module, encore);
     if (!fini) planifier(tranche);
