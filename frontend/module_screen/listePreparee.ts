@@ -232,6 +232,8 @@ export class ListePreparee<T extends ValeursFiche> {
   }
 
   private calculEnCours: { id: string; calcul: Generator<void, Rangs> } | null = null;
+  /** True while an idle-time preparation works on this list. */
+  enPreparation = false;
 
   /**
    * Computes the sort ranks of the module's list columns while `encore()` allows, a few thousand
@@ -370,14 +372,21 @@ export function preparerEnTacheDeFond(module: DefinitionModule, fiches: readonly
   const planifier: (f: (d?: IdleDeadline) => void) => void =
     typeof requestIdleCallback === 'function' ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 0);
   const p = listePreparee(fiches);
+  // One preparation at a time for a list; a stopped one starts again where it was.
+  if (p.enPreparation) return;
+  p.enPreparation = true;
   const tranche = (d?: IdleDeadline) => {
-    if (!continuer()) return;
+    if (!continuer()) {
+      p.enPreparation = false;
+      return;
+    }
     // A slice takes the idle time the browser offers, never more than a frame and a half: a
     // keystroke arriving meanwhile waits that long at most.
     const fin = performance.now() + (d ? 25 : 8);
     const encore = () => performance.now() < fin && (!d || d.timeRemaining() > 1);
     const fini = p.preparer(encore) && p.preparerTris(module, encore);
-    if (!fini) planifier(tranche);
+    if (fini) p.enPreparation = false;
+    else planifier(tranche);
   };
   planifier(tranche);
 }
