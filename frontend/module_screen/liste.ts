@@ -38,10 +38,15 @@ const texteCache = new WeakMap<object, string>();
 export function texteRecherche(fiche: ValeursFiche): string {
   let texte = texteCache.get(fiche);
   if (texte === undefined) {
-    texte = normaliserRecherche(Object.values(fiche).map(enTexte).join(' '));
+    texte = construireTexteRecherche(fiche);
     texteCache.set(fiche, texte);
   }
   return texte;
+}
+
+/** `texteRecherche` without the cache, for a list that keeps its texts itself. */
+export function construireTexteRecherche(fiche: ValeursFiche): string {
+  return normaliserRecherche(Object.values(fiche).map(enTexte).join(' '));
 }
 
 /** Base order of the list: most recently modified first (text comparison of `modifie_le`). */

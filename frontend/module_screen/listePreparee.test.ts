@@ -1,34 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { calculerIndicateurs, MODULES, moduleParId } from '../modules/registre';
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
-import { enTexte } from '../modules/valeurs';
-import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, normaliserRecherche, trierFiches, type EtatListe } from './liste';
-import { ListePreparee, listePreparee, retenirDepuis, texteRecherchePrepare, type Retenue } from './listePreparee';
+import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, trierFiches, type EtatListe } from './liste';
+import { ListePreparee, listePreparee, retenirDepuis, type Retenue } from './listePreparee';
 
 const module1 = moduleParId('module1') as DefinitionModule;
-
-/** The search text as the whole joined record normalised at once. */
-const texteDeReference = (f: ValeursFiche) => normaliserRecherche(Object.values(f).map(enTexte).join(' '));
-
-describe('prepared search texts', () => {
-  it.each<[string, ValeursFiche]>([
-    ['accents, composed and decomposed', { a: 'Élève', b: 'E\u0301le\u0300ve', c: 'Ça coûte' }],
-    ['case and ligatures', { a: 'MTN Mobile Money', b: 'Œuvre', c: 'STRASSE ß' }],
-    ['final sigma at a value end and start', { a: 'ΟΔΟΣ', b: 'Σας', c: 'ΑΣ' }],
-    ['dotted capital I keeps its combining dot', { a: 'İstanbul' }],
-    ['a combining mark opening a value', { a: 'x', b: '\u0301abc', c: '\u0327' }],
-    ['numbers, flags and missing values', { a: 0, b: -0, c: 1.5, d: 1e21, e: true, f: false, g: null, h: undefined, i: Number.NaN }],
-    ['objects have no text', { a: { x: 1 }, b: ['y'], c: 'z' }],
-    ['empty and blank values at both ends', { a: '', b: '  Mabiala  ', c: '', d: ' ' }],
-    ['dashes, symbols, emoji and astral letters', { a: 'Réservé — Acompte reçu', b: '30×30 · 😀', c: '𝐀bc' }],
-    ['nothing', {}],
-  ])('%s', (_nom, fiche) => {
-    const dejaVues = new Map<string, string>();
-    expect(texteRecherchePrepare(fiche, dejaVues)).toBe(texteDeReference(fiche));
-    // A second record reuses the values met before and still gives the same text.
-    expect(texteRecherchePrepare({ ...fiche }, dejaVues)).toBe(texteDeReference(fiche));
-  });
-});
 
 function fiche(id: string, modifie: string, valeurs: ValeursFiche, exemple = false): Fiche {
   return {
@@ -42,6 +18,27 @@ function fiche(id: string, modifie: string, valeurs: ValeursFiche, exemple = fal
     ...valeurs,
   };
 }
+
+describe('search over prepared texts', () => {
+  // Each record is searched with texts typed as a user would; the prepared list keeps it exactly
+  // when the whole list rules do.
+  it.each<[string, ValeursFiche, string[]]>([
+    ['accents, composed and decomposed', { a: 'Élève', b: 'E\u0301le\u0300ve', c: 'Ça coûte' }, ['eleve', 'ÉLÈVE', 'ca cou', 'élève ele', 'e\u0301']],
+    ['case and ligatures', { a: 'MTN Mobile Money', b: 'Œuvre', c: 'STRASSE ß' }, ['mtn mobile', 'œuvre', 'oeuvre', 'strasse ß', 'ss']],
+    ['final sigma', { a: 'ΟΔΟΣ', b: 'Σας' }, ['οδος', 'οδοσ', 'ς σας']],
+    ['numbers, flags and missing values', { a: 0, b: -0, c: 1.5, d: 1e21, e: true, f: null, g: undefined, h: Number.NaN }, ['0 0 1.5', '1e+21', 'true', 'nan', '  ']],
+    ['objects have no text', { a: { x: 1 }, b: ['y'], c: 'z' }, ['object', 'y', ' z']],
+    ['empty and blank values', { a: '', b: '  Mabiala  ', c: '', d: ' ' }, ['mabiala', '  mabiala  ', 'a ', ' ']],
+    ['dashes, symbols and emoji', { a: 'Réservé — Acompte reçu', b: '30×30 · 😀' }, ['reserve — acompte', '30×30', '😀', '—']],
+  ])('%s', (_nom, valeurs, recherches) => {
+    const fiches = [fiche('x', '2026-11-01T00:00:00.000Z', valeurs)];
+    const p = new ListePreparee(fiches);
+    for (const recherche of recherches) {
+      const etat = { filtre: FILTRE_TOUS, recherche, triColonne: null, triSens: 'asc' as const };
+      expect(p.assembler(null, retenirDepuis(module1, p, etat, null).gardes), recherche).toEqual(listeVisible(module1, fiches, etat));
+    }
+  });
+});
 
 describe('list answers from prepared positions', () => {
   // Ties in every sort kind, collation-equal texts (a composed and a decomposed É), dates and

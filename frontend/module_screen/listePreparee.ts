@@ -7,34 +7,7 @@
 import { champStatut, type ValeurIndicateur } from '../modules/registre';
 import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { enNombre, enTexte } from '../modules/valeurs';
-import { cleDateTri, entreeIndicateurs, FILTRE_TOUS, genreTri, normaliserRecherche, type EtatListe, type SensTri } from './liste';
-
-const NON_ASCII = /[^\x00-\x7f]/;
-const ACCENTS = /[\u0300-\u036f]/g;
-
-/**
- * The search text of a record, as `texteRecherche` gives it, built value by value: the
- * decomposition, accent removal and lower case of a joined text are those of its parts (the
- * joining spaces stop every context), so a value met before is looked up in `dejaVues` and a
- * plain ASCII value is only lower-cased.
- */
-export function texteRecherchePrepare(fiche: ValeursFiche, dejaVues: Map<string, string>): string {
-  const parties: string[] = [];
-  for (const valeur of Object.values(fiche)) {
-    const texte = enTexte(valeur);
-    if (!NON_ASCII.test(texte)) {
-      parties.push(texte.toLowerCase());
-      continue;
-    }
-    let normal = dejaVues.get(texte);
-    if (normal === undefined) {
-      normal = texte.normalize('NFD').replace(ACCENTS, '').toLowerCase();
-      if (dejaVues.size < 100_000) dejaVues.set(texte, normal);
-    }
-    parties.push(normal);
-  }
-  return parties.join(' ').trim();
-}
+import { cleDateTri, construireTexteRecherche, entreeIndicateurs, FILTRE_TOUS, genreTri, normaliserRecherche, type EtatListe, type SensTri } from './liste';
 
 /** Sort ranks of the records for one column: equal values share a rank, ranks start at 0. */
 interface Rangs {
@@ -185,7 +158,6 @@ export function ordreParRangs({ rangs, nombre }: Rangs, sens: SensTri): Int32Arr
 export class ListePreparee<T extends ValeursFiche> {
   private readonly textes: (string | undefined)[];
   private prets = 0;
-  private readonly dejaVues = new Map<string, string>();
   private readonly rangsParCle = new Map<string, Rangs>();
   private readonly ordres = new Map<string, Int32Array>();
 
@@ -197,7 +169,7 @@ export class ListePreparee<T extends ValeursFiche> {
   texte(i: number): string {
     let t = this.textes[i];
     if (t === undefined) {
-      t = texteRecherchePrepare(this.fiches[i], this.dejaVues);
+      t = construireTexteRecherche(this.fiches[i]);
       this.textes[i] = t;
     }
     return t;
@@ -209,7 +181,6 @@ export class ListePreparee<T extends ValeursFiche> {
     while (this.prets < n && encore()) {
       for (const fin = Math.min(n, this.prets + 100); this.prets < fin; this.prets++) this.texte(this.prets);
     }
-    if (this.prets >= n) this.dejaVues.clear();
     return this.prets >= n;
   }
 
