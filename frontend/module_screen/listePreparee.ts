@@ -107,8 +107,12 @@ function* calculerRangs(module: DefinitionModule, fiches: readonly ValeursFiche[
     genre === 'date'
       ? (a: number, b: number) => (cles[a] < cles[b] ? -1 : cles[a] > cles[b] ? 1 : 0)
       : (a: number, b: number) => collateur.compare(cles[a], cles[b]);
-  const numerosTries = Array.from(cles.keys());
-  const parCle = parTranches ? yield* trierParTranches(numerosTries, comparer) : numerosTries.sort(comparer);
+  let parCle: number[];
+  if (parTranches) parCle = yield* trierParTranches(Array.from(cles.keys()), comparer);
+  else if (genre === 'date') parCle = Array.from(cles.keys()).sort(comparer);
+  // The engine's own sort of texts (code unit order, no comparison function) is quick and close
+  // to the collation's order: the collation then goes over runs already in order at little cost.
+  else parCle = [...distincts].sort().sort(collateur.compare).map((t) => numeros.get(t) as number);
   const rangDe = new Int32Array(cles.length);
   let r = -1;
   for (let j = 0; j < parCle.length; j++) {
@@ -279,6 +283,33 @@ export class ListePreparee<T extends ValeursFiche> {
   private readonly parts = new Map<string, Float64Array>();
 
   /**
+   * The example flags and the numbers per record of the module's sum indicators, taken in one
+   * pass over the records (each record is visited once, whatever the number of indicators).
+   */
+  private preparerIndicateurs(module: DefinitionModule): Uint8Array {
+    const { fiches } = this;
+    const manquants: { parFiche: (f: ValeursFiche) => number; parts: Float64Array }[] = [];
+    module.indicateurs.forEach((indicateur, k) => {
+      const { parFiche } = indicateur.formule;
+      const id = `${module.id}\u0000${k}`;
+      if (!parFiche || this.parts.has(id)) return;
+      const parts = new Float64Array(fiches.length);
+      this.parts.set(id, parts);
+      manquants.push({ parFiche, parts });
+    });
+    const exemples = this.exemples ?? new Uint8Array(fiches.length);
+    if (this.exemples && manquants.length === 0) return exemples;
+    const flags = this.exemples === null;
+    for (let i = 0; i < fiches.length; i++) {
+      const f = fiches[i];
+      if (flags && f.est_exemple === true) exemples[i] = 1;
+      for (const m of manquants) m.parts[i] = m.parFiche(f);
+    }
+    this.exemples = exemples;
+    return exemples;
+  }
+
+  /**
    * The module's indicators over the records at `positions`, as `calculerIndicateurs` gives them
    * for those records through `entreeIndicateurs`: a formula that is a sum of one number per
    * record adds up numbers kept per record, in list order; any other formula reads the records.
@@ -287,11 +318,7 @@ export class ListePreparee<T extends ValeursFiche> {
     const { fiches } = this;
     const n = positions ? positions.length : fiches.length;
     const position = (j: number) => (positions ? positions[j] : j);
-    if (!this.exemples) {
-      this.exemples = new Uint8Array(fiches.length);
-      for (let i = 0; i < fiches.length; i++) if (fiches[i].est_exemple === true) this.exemples[i] = 1;
-    }
-    const exemples = this.exemples;
+    const exemples = this.preparerIndicateurs(module);
     let nbExemples = 0;
     for (let j = 0; j < n; j++) nbExemples += exemples[position(j)];
     // Examples count only while nothing else is listed.
@@ -300,14 +327,8 @@ export class ListePreparee<T extends ValeursFiche> {
     return module.indicateurs.map((indicateur, k) => {
       const { parFiche } = indicateur.formule;
       let valeur: number;
-      if (parFiche) {
-        const id = `${module.id}\u0000${k}`;
-        let parts = this.parts.get(id);
-        if (!parts) {
-          parts = new Float64Array(fiches.length);
-          for (let i = 0; i < fiches.length; i++) parts[i] = parFiche(fiches[i]);
-          this.parts.set(id, parts);
-        }
+      const parts = this.parts.get(`${module.id}\u0000${k}`);
+      if (parFiche && parts) {
         valeur = 0;
         for (let j = 0; j < n; j++) {
           const i = position(j);
