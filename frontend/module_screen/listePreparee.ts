@@ -7,7 +7,16 @@
 import { champStatut, type ValeurIndicateur } from '../modules/registre';
 import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { enNombre, enTexte } from '../modules/valeurs';
-import { cleDateTri, construireTexteRecherche, entreeIndicateurs, FILTRE_TOUS, genreTri, normaliserRecherche, type EtatListe, type SensTri } from './liste';
+import {
+  cleDateTri,
+  construireTexteRecherche,
+  entreeIndicateurs,
+  FILTRE_TOUS,
+  genreTri,
+  normaliserRecherche,
+  type EtatListe,
+  type SensTri,
+} from './liste';
 
 /** Sort ranks of the records for one column: equal values share a rank, ranks start at 0. */
 interface Rangs {
