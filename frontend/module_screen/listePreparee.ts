@@ -381,9 +381,9 @@ export function preparerEnTacheDeFond(module: DefinitionModule, fiches: readonly
       p.enPreparation = false;
       return;
     }
-    // A slice takes the idle time the browser offers, never more than a frame and a half: a
-    // keystroke arriving meanwhile waits that long at most.
-    const fin = performance.now() + (d ? 25 : 8);
+    // A slice takes the idle time the browser offers (50 ms at most when nothing else is
+    // waiting), so a keystroke arriving meanwhile waits that long at most.
+    const fin = performance.now() + (d ? 50 : 8);
     const encore = () => performance.now() < fin && (!d || d.timeRemaining() > 1);
     const fini = p.preparer(encore) && p.preparerTris(module, encore);
     if (fini) p.enPreparation = false;
