@@ -5,7 +5,7 @@
 //   verifying the journal's chain of 100 000 entries ≤ 3 s, with progress on the journal screen.
 // The browser profile is kept in build/banc-volume-profil: a later run reuses the records written
 // (BANC_VOLUME_NEUF=1 starts from an empty profile).
-// Usage: node bench/volume/mesurer.mjs <built application folder>
+// Usage: node bench/volume/mesurer.mjs <built application folder> (DETAIL=1 prints every keystroke and click)
 import { rmSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
@@ -158,6 +158,7 @@ try {
       `th[data-col-key="${cle}"][aria-sort]`), cle));
   }
   rapporter(`Clic de tri → liste peinte (${tris.length} clics)`, stat(tris), OBJECTIFS.tri);
+  if (process.env.DETAIL) console.log({ frappes: frappes.map(Math.round), tris: tris.map(Math.round) });
 
   const client = await navigateur.contexte.newCDPSession(page);
   await client.send('HeapProfiler.collectGarbage').catch(() => {});

@@ -39,7 +39,8 @@ import { FeuilleActions } from './FeuilleActions';
 import { FicheDetail } from './FicheDetail';
 import { Formulaire } from './Formulaire';
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon, valeursEdition, valeursNouveauFormulaire, versionDeBase } from './formulaire';
-import { creerFiltreur, entreeIndicateurs, fichesTriees, texteCompte, titreFiche } from './liste';
+import { texteCompte, titreFiche } from './liste';
+import { listePreparee, retenirDepuis, type Retenue } from './listePreparee';
 import { ecrireMemoireListe, lireMemoireListe, type MemoireListe } from './memoire';
 import { MessageModule } from './MessageModule';
 import { useAlignement } from './useAlignement';
@@ -132,14 +133,26 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   }, [module.id, formation]);
   useEffect(() => () => void visite.current++, []);
 
-  const triees = useMemo(
-    () => (fiches ? fichesTriees(module, fiches, e.liste) : []),
-    [module, fiches, e.liste.triColonne, e.liste.triSens],
+  // Sort, status filter and search work on positions in the records read (see listePreparee.ts);
+  // only the visible records are put together.
+  const preparee = useMemo(() => (fiches ? listePreparee(fiches) : null), [fiches]);
+  const ordre = useMemo(
+    () => (preparee ? preparee.ordre(module, e.liste.triColonne, e.liste.triSens) : null),
+    [module, preparee, e.liste.triColonne, e.liste.triSens],
   );
-  const filtrer = useMemo(creerFiltreur, []);
-  const visibles = useMemo(() => filtrer(module, triees, e.liste), [module, triees, e.liste.filtre, e.liste.recherche]);
+  const retenue = useRef<Retenue>(null);
+  const gardes = useMemo(() => {
+    if (!preparee) return null;
+    retenue.current = retenirDepuis(module, preparee, e.liste, retenue.current);
+    return retenue.current.gardes;
+  }, [module, preparee, e.liste.filtre, e.liste.recherche]);
+  const positions = useMemo(() => (preparee ? preparee.positions(ordre, gardes) : null), [preparee, ordre, gardes]);
+  const visibles = useMemo(() => (preparee ? preparee.fichesAux(positions) : []), [preparee, positions]);
   const alignement = useAlignement(module, visibles);
-  const indicateurs = useMemo(() => calculerIndicateurs(module, entreeIndicateurs(visibles)), [module, visibles]);
+  const indicateurs = useMemo(
+    () => (preparee ? preparee.indicateurs(module, positions) : calculerIndicateurs(module, [])),
+    [module, preparee, positions],
+  );
 
   // ---------- list state memory and scroll ----------
   useEffect(() => {

@@ -38,29 +38,15 @@ const texteCache = new WeakMap<object, string>();
 export function texteRecherche(fiche: ValeursFiche): string {
   let texte = texteCache.get(fiche);
   if (texte === undefined) {
-    texte = normaliserRecherche(Object.values(fiche).map(enTexte).join(' '));
+    texte = construireTexteRecherche(fiche);
     texteCache.set(fiche, texte);
   }
   return texte;
 }
 
-/**
- * Builds the searchable texts of the records ahead of the first keystroke, in slices that fit
- * the browser's idle time; stops when `continuer` says so (the list was replaced).
- */
-export function preparerRecherche(fiches: readonly ValeursFiche[], continuer: () => boolean): void {
-  const planifier: (f: (d?: IdleDeadline) => void) => void =
-    typeof requestIdleCallback === 'function' ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 0);
-  let i = 0;
-  const tranche = (d?: IdleDeadline) => {
-    if (!continuer()) return;
-    const fin = performance.now() + 8;
-    while (i < fiches.length && (d ? d.timeRemaining() > 1 : performance.now() < fin)) {
-      for (const limite = Math.min(fiches.length, i + 200); i < limite; i++) texteRecherche(fiches[i]);
-    }
-    if (i < fiches.length) planifier(tranche);
-  };
-  planifier(tranche);
+/** `texteRecherche` without the cache, for a list that keeps its texts itself. */
+export function construireTexteRecherche(fiche: ValeursFiche): string {
+  return normaliserRecherche(Object.values(fiche).map(enTexte).join(' '));
 }
 
 /** Base order of the list: most recently modified first (text comparison of `modifie_le`). */
@@ -195,6 +181,7 @@ export function triApresClic(etat: EtatListe, cle: string): Pick<EtatListe, 'tri
 
 /** Indicators count examples only while nothing else is listed. */
 export function entreeIndicateurs<T extends ValeursFiche>(visibles: readonly T[]): readonly T[] {
+  if (!visibles.some((f) => f.est_exemple === true)) return visibles;
   const ordinaires = visibles.filter((f) => f.est_exemple !== true);
   return ordinaires.length > 0 ? ordinaires : visibles;
 }

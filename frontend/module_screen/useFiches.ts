@@ -6,7 +6,8 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { fichesEnCache, mettreEnCache } from './cache';
 import type { AccesFiches } from './ecriture';
-import { fichesAffichees, memesFiches, preparerRecherche } from './liste';
+import { fichesAffichees, memesFiches } from './liste';
+import { preparerEnTacheDeFond } from './listePreparee';
 
 export interface FichesModule {
   /** null while the table is first read. */
@@ -27,6 +28,15 @@ export function useFiches(
   const [fiches, setFiches] = useState<Fiche[] | null>(() => fichesEnCache(module.table, formation));
   const [chargeEnCours, setChargeEnCours] = useState(true);
   const chargementNo = useRef(0);
+  // The list on screen. Its search texts and sort keys are prepared in idle time while it stays
+  // there: from the moment a list kept from before is shown, since a fresh read that finds the
+  // same records keeps it.
+  const montree = useRef<Fiche[] | null>(null);
+  const montrer = (liste: Fiche[] | null) => {
+    montree.current = liste;
+    setFiches(liste);
+    if (liste) preparerEnTacheDeFond(courant.current.module, liste, () => montree.current === liste);
+  };
   // A reading started by an action that ends after a change of module reads the current one.
   const courant = useRef({ module, formation, surLues, surErreur, acces });
   courant.current = { module, formation, surLues, surErreur, acces };
@@ -44,9 +54,8 @@ export function useFiches(
       const precedentes = fichesEnCache(module.table, formation);
       const affichees = precedentes && memesFiches(precedentes, lues) ? precedentes : lues;
       mettreEnCache(module.table, formation, affichees);
-      setFiches(affichees);
+      montrer(affichees);
       setChargeEnCours(false);
-      preparerRecherche(affichees, () => no === chargementNo.current);
       courant.current.surLues(affichees);
     } catch (e) {
       if (no !== chargementNo.current) return;
@@ -56,10 +65,8 @@ export function useFiches(
     }
   };
 
-  const premierPassage = useRef(true);
   useEffect(() => {
-    if (premierPassage.current) premierPassage.current = false;
-    else setFiches(fichesEnCache(module.table, formation));
+    montrer(fichesEnCache(module.table, formation));
     void charger();
   }, [module.id, formation]);
 
@@ -71,7 +78,13 @@ export function useFiches(
   }, [versionDonnees]);
 
   // A reading still under way when the screen goes is dropped.
-  useEffect(() => () => void ++chargementNo.current, []);
+  useEffect(
+    () => () => {
+      ++chargementNo.current;
+      montree.current = null;
+    },
+    [],
+  );
 
   return { fiches, chargeEnCours, charger };
 }

@@ -1,7 +1,7 @@
 // The formulas the module definitions are built from: automatic numbers, today's date,
 // the two computed amounts and the three kinds of indicator.
 
-import type { ValeursFiche } from './types';
+import type { FormuleIndicateur, ValeursFiche } from './types';
 import { enNombre } from './valeurs';
 
 /** Status value that no module offers but a CSV import can bring in; left out of money sums. */
@@ -50,17 +50,20 @@ export function formuleReste(valeurs: ValeursFiche): number {
 }
 
 /** Indicator: sum of a field over the records whose status is not "Annulée". */
-export function sommeHorsAnnulees(cle: string): (fiches: readonly ValeursFiche[]) => number {
-  return (fiches) =>
+export function sommeHorsAnnulees(cle: string): FormuleIndicateur {
+  const formule = (fiches: readonly ValeursFiche[]) =>
     fiches.reduce((somme, f) => (f.statut === STATUT_ANNULEE ? somme : somme + enNombre(f[cle])), 0);
+  return Object.assign(formule, { parFiche: (f: ValeursFiche) => (f.statut === STATUT_ANNULEE ? 0 : enNombre(f[cle])) });
 }
 
 /** Indicator: count of the records whose status equals the option. */
-export function compterStatut(option: string): (fiches: readonly ValeursFiche[]) => number {
-  return (fiches) => fiches.filter((f) => f.statut === option).length;
+export function compterStatut(option: string): FormuleIndicateur {
+  const formule = (fiches: readonly ValeursFiche[]) => fiches.filter((f) => f.statut === option).length;
+  return Object.assign(formule, { parFiche: (f: ValeursFiche) => (f.statut === option ? 1 : 0) });
 }
 
 /** Indicator: count of all the records. */
 export function compterTout(fiches: readonly ValeursFiche[]): number {
   return fiches.length;
 }
+compterTout.parFiche = (_f: ValeursFiche): number => 1;

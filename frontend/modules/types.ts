@@ -58,8 +58,17 @@ export interface DefinitionIndicateur {
   readonly libelle: string;
   /** Shown with the money format in the organisation's currency. */
   readonly estMontant?: boolean;
-  readonly formule: (fiches: readonly ValeursFiche[]) => number;
+  readonly formule: FormuleIndicateur;
 }
+
+/**
+ * An indicator's formula over the records it counts. A formula that is a sum of one number per
+ * record, taken in the records' order from 0, gives that number as `parFiche`: a long list adds
+ * those up again without reading every record at each search.
+ */
+export type FormuleIndicateur = ((fiches: readonly ValeursFiche[]) => number) & {
+  readonly parFiche?: (fiche: ValeursFiche) => number;
+};
 
 export interface DescripteurDocument {
   readonly id: string;
