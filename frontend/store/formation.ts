@@ -54,22 +54,53 @@ function compterEnLisant(): Promise<Record<string, number>> {
   });
 }
 
+/** The counts running now. */
+const comptesEnCours = new Set<Promise<unknown>>();
+
+/**
+ * Resolves once no count is running: a long read in the background (the modules' warm-up) waits
+ * on it before each of its slices, so a count shares the database with one slice at most.
+ */
+export async function apresLesComptes(): Promise<void> {
+  while (comptesEnCours.size > 0) await Promise.allSettled([...comptesEnCours]);
+}
+
 /** Per module table, the number of records that are not training records (examples included). */
-export async function compterHorsFormation(): Promise<Record<string, number>> {
+export function compterHorsFormation(): Promise<Record<string, number>> {
+  const compte = compterSansLire();
+  comptesEnCours.add(compte);
+  const retirer = (): void => {
+    comptesEnCours.delete(compte);
+  };
+  compte.then(retirer, retirer);
+  return compte;
+}
+
+async function compterSansLire(): Promise<Record<string, number>> {
   const db = await obtenirBase();
-  // One read transaction: the counts and the notes agree with each other.
-  const tx = db.transaction([...tablesModules(), TABLE_META], 'readonly');
-  const notes = lireIds(((await tx.objectStore(TABLE_META).get(CLE_FICHES_FORMATION)) as { valeur?: unknown } | undefined)?.valeur);
+  const tables = tablesModules();
+  // One read transaction: the counts and the notes agree with each other. The notes and the
+  // counts are asked for at once: the database answers requests in a row, so a count asked for
+  // while a long read runs (the modules' warm-up, a slice at a time) waits behind it once, not
+  // once a table.
+  const tx = db.transaction([...tables, TABLE_META], 'readonly');
+  const [meta, ...nombres] = await Promise.all([
+    tx.objectStore(TABLE_META).get(CLE_FICHES_FORMATION) as Promise<{ valeur?: unknown } | undefined>,
+    ...tables.map((table) => tx.objectStore(table).count()),
+  ]);
+  const notes = lireIds(meta?.valeur);
   if (!notes) return compterEnLisant();
+  // The noted training records that still are, all at once too (none, usually).
+  const formation = await Promise.all(
+    tables.map(async (table) => {
+      const store = tx.objectStore(table);
+      const fiches = await Promise.all((notes[table] ?? []).map((id) => store.get(id) as Promise<{ est_formation?: unknown } | undefined>));
+      return fiches.filter((fiche) => fiche?.est_formation === true).length;
+    }),
+  );
   const comptes: Record<string, number> = {};
-  for (const table of tablesModules()) {
-    const store = tx.objectStore(table);
-    let formation = 0;
-    for (const id of notes[table] ?? []) {
-      const fiche = (await store.get(id)) as { est_formation?: unknown } | undefined;
-      if (fiche?.est_formation === true) formation++;
-    }
-    comptes[table] = (await store.count()) - formation;
-  }
+  tables.forEach((table, i) => {
+    comptes[table] = nombres[i] - formation[i];
+  });
   return comptes;
 }
