@@ -67,8 +67,18 @@ export async function lireJournal(): Promise<EntreeJournal[]> {
   return trierOrdreChaine((await db.getAll(TABLE_JOURNAL)) as EntreeJournal[]);
 }
 
-/** Entries read and checked at a time: the screen shows its progress between two slices. */
-export const TRANCHE_VERIFICATION = 5000;
+/**
+ * Entries read and checked at a time: the screen shows its progress between two slices. Small
+ * reads cost the database less per entry: in Chromium, reading 100 000 entries through the rank
+ * index costs its database process about half the time in slices of 250 as in slices of 5 000.
+ */
+export const TRANCHE_VERIFICATION = 250;
+
+/** Slices asked for ahead of the one being checked, so that the database is never idle. */
+const TRANCHES_EN_AVANCE = 3;
+
+/** The page is let draw (the progress) at most this often. */
+const INTERVALLE_PAUSE_MS = 50;
 
 /** Progress of a check: entries checked so far, out of `total`. */
 export type SuiviVerification = (verifiees: number, total: number) => void;
@@ -89,8 +99,8 @@ async function verifierEnLisantTout(suivi?: SuiviVerification): Promise<Resultat
 /**
  * `verifierJournal`: recomputes the whole chain. The journal is never pruned, so it is read in
  * slices of consecutive append ranks through the rank index (no full read, no sort) and
- * `suivi` hears of each slice checked, the page staying free to draw it. Each slice is asked
- * for before the previous one is hashed, so the database reads while the page hashes. Should an
+ * `suivi` hears of each slice checked, the page staying free to draw it. The next slices are
+ * asked for before the current one is hashed, so the database reads while the page hashes. Should an
  * entry lack a usable rank (damaged by hand), the whole table is read and put in chain order
  * instead, which still gives that entry its place; the slices tell when that may be so (an
  * anomaly, or fewer entries than counted), and only then are the ranked entries counted, a
@@ -121,23 +131,40 @@ export async function verifierJournal(
       EntreeJournal[]
     >;
   const suite = debutVerification();
-  let debut = Math.floor(min);
-  let suivante: Promise<EntreeJournal[]> | undefined = lire(debut);
-  while (suivante) {
-    const tranche: EntreeJournal[] = await suivante;
-    const prochain = debut + tailleTranche;
-    // The next slice, exactly when the check will go on to it (an anomaly aside): read meanwhile.
-    suivante = suite.verifiees + tranche.length < total && prochain <= max ? lire(prochain) : undefined;
-    // Equal ranks (a damaged journal) fall in one slice and keep the order of the full check.
-    tranche.sort(comparerOrdreChaine);
-    const anomalie = verifierTranche(suite, tranche);
-    if (anomalie !== undefined) {
-      suivante?.catch(() => undefined);
-      return (await rangsUtilisables()) ? { intact: false, total, anomalieIndex: anomalie } : verifierEnLisantTout(suivi);
+  // The slices asked for and not checked yet, in rank order, up to the highest rank: the
+  // database reads ahead while the page hashes. The check stops once the count is reached.
+  const demandees: Promise<EntreeJournal[]>[] = [];
+  let prochaine = Math.floor(min);
+  const demander = (): void => {
+    while (demandees.length < TRANCHES_EN_AVANCE && prochaine <= max) {
+      demandees.push(lire(prochaine));
+      prochaine += tailleTranche;
     }
-    suivi?.(suite.verifiees, total);
-    if (suivante) await pause();
-    debut = prochain;
+  };
+  const abandonner = (): void => {
+    for (const d of demandees.splice(0)) d.catch(() => undefined);
+  };
+  let pausee = performance.now();
+  try {
+    demander();
+    while (demandees.length > 0 && suite.verifiees < total) {
+      const tranche: EntreeJournal[] = await (demandees.shift() as Promise<EntreeJournal[]>);
+      demander();
+      // Equal ranks (a damaged journal) fall in one slice and keep the order of the full check.
+      tranche.sort(comparerOrdreChaine);
+      const anomalie = verifierTranche(suite, tranche);
+      if (anomalie !== undefined) {
+        abandonner();
+        return (await rangsUtilisables()) ? { intact: false, total, anomalieIndex: anomalie } : verifierEnLisantTout(suivi);
+      }
+      suivi?.(suite.verifiees, total);
+      if (suite.verifiees < total && performance.now() - pausee >= INTERVALLE_PAUSE_MS) {
+        await pause();
+        pausee = performance.now();
+      }
+    }
+  } finally {
+    abandonner();
   }
   if (suite.verifiees < total && !(await rangsUtilisables())) return verifierEnLisantTout(suivi);
   // Fewer entries than counted: some were removed during the check; what was read holds together.
