@@ -27,6 +27,8 @@ export { lireInvitations };
 
 /** Records per read of the warm-up: a count asked for meanwhile waits for about one of them. */
 const TRANCHE_AMORCAGE = 500;
+/** After a count, the warm-up leaves the database to the next one for this long (counts come in a row). */
+const REPIT_APRES_COMPTE_MS = 150;
 
 /**
  * Every record of a module table, in key order, a slice at a time, each slice waiting for the
@@ -37,7 +39,7 @@ async function lireTableEnRetrait(table: string): Promise<Fiche[]> {
   const fiches: Fiche[] = [];
   let apres: IDBValidKey | undefined;
   for (;;) {
-    await apresLesComptes();
+    await apresLesComptes(REPIT_APRES_COMPTE_MS);
     const plage = apres === undefined ? undefined : IDBKeyRange.lowerBound(apres, true);
     const lot = (await db.getAll(table, plage, TRANCHE_AMORCAGE)) as Fiche[];
     for (const f of lot) fiches.push(f);

@@ -54,15 +54,23 @@ function compterEnLisant(): Promise<Record<string, number>> {
   });
 }
 
-/** The counts running now. */
+/** The counts running now, and when the last one ended. */
 const comptesEnCours = new Set<Promise<unknown>>();
+let finDernierCompte = -Infinity;
 
 /**
- * Resolves once no count is running: a long read in the background (the modules' warm-up) waits
- * on it before each of its slices, so a count shares the database with one slice at most.
+ * Resolves once no count is running and none has ended for `repit` milliseconds: a long read in
+ * the background (the modules' warm-up) waits on it before each of its slices, so a count
+ * shares the database with one slice at most, and counts asked for one after the other with
+ * none.
  */
-export async function apresLesComptes(): Promise<void> {
-  while (comptesEnCours.size > 0) await Promise.allSettled([...comptesEnCours]);
+export async function apresLesComptes(repit = 0): Promise<void> {
+  for (;;) {
+    if (comptesEnCours.size > 0) await Promise.allSettled([...comptesEnCours]);
+    const attente = finDernierCompte + repit - performance.now();
+    if (attente <= 0 && comptesEnCours.size === 0) return;
+    if (attente > 0) await new Promise((ok) => setTimeout(ok, attente));
+  }
 }
 
 /** Per module table, the number of records that are not training records (examples included). */
@@ -71,6 +79,7 @@ export function compterHorsFormation(): Promise<Record<string, number>> {
   comptesEnCours.add(compte);
   const retirer = (): void => {
     comptesEnCours.delete(compte);
+    finDernierCompte = performance.now();
   };
   compte.then(retirer, retirer);
   return compte;
