@@ -44,8 +44,8 @@ async function lireTableEnRetrait(table: string): Promise<Fiche[]> {
     const lot = (await db.getAll(table, plage, TRANCHE_AMORCAGE)) as Fiche[];
     for (const f of lot) fiches.push(f);
     if (lot.length < TRANCHE_AMORCAGE) return fiches;
+    // No pause of our own: each slice answers in a task of its own, the page stays free between them.
     apres = lot[lot.length - 1].id;
-    await new Promise((ok) => setTimeout(ok, 0));
   }
 }
 
