@@ -67,60 +67,106 @@ export async function lireJournal(): Promise<EntreeJournal[]> {
   return trierOrdreChaine((await db.getAll(TABLE_JOURNAL)) as EntreeJournal[]);
 }
 
-/** Entries read and checked at a time: the screen shows its progress between two slices. */
-export const TRANCHE_VERIFICATION = 5000;
+/**
+ * Entries read and checked at a time: the screen shows its progress between two slices. Small
+ * reads cost the database less per entry: in Chromium, reading 100 000 entries through the rank
+ * index costs its database process about half the time in slices of 250 as in slices of 5 000.
+ */
+export const TRANCHE_VERIFICATION = 250;
+
+/** Slices asked for ahead of the one being checked, so that the database is never idle. */
+const TRANCHES_EN_AVANCE = 3;
+
+/** The page is let draw (the progress) at most this often. */
+const INTERVALLE_PAUSE_MS = 50;
 
 /** Progress of a check: entries checked so far, out of `total`. */
 export type SuiviVerification = (verifiees: number, total: number) => void;
 
 const pause = (): Promise<void> => new Promise((ok) => setTimeout(ok, 0));
 
-/** The lowest or highest append rank (undefined when there is none). */
-async function rangExtreme(sens: 'next' | 'prev'): Promise<IDBValidKey | undefined> {
-  const db = await obtenirBase();
-  return (await db.transaction(TABLE_JOURNAL).store.index('rang_ajout').openCursor(null, sens))?.key;
+/** A finite number, or undefined. */
+const nombreFini = (cle: IDBValidKey | undefined): number | undefined =>
+  typeof cle === 'number' && Number.isFinite(cle) ? cle : undefined;
+
+/** The check of a journal some entries of which have no usable rank: the whole table in chain order. */
+async function verifierEnLisantTout(suivi?: SuiviVerification): Promise<ResultatVerification> {
+  const resultat = verifierChaine(await lireJournal());
+  suivi?.(resultat.total, resultat.total);
+  return resultat;
 }
 
 /**
  * `verifierJournal`: recomputes the whole chain. The journal is never pruned, so it is read in
  * slices of consecutive append ranks through the rank index (no full read, no sort) and
- * `suivi` hears of each slice checked, the page staying free to draw it. Should an entry lack
- * a usable rank (damaged by hand), the whole table is read and put in chain order instead,
- * which still gives that entry its place.
+ * `suivi` hears of each slice checked, the page staying free to draw it. The next slices are
+ * asked for before the current one is hashed, so the database reads while the page hashes. Should an
+ * entry lack a usable rank (damaged by hand), the whole table is read and put in chain order
+ * instead, which still gives that entry its place; the slices tell when that may be so (an
+ * anomaly, or fewer entries than counted), and only then are the ranked entries counted, a
+ * count that costs about as much as reading them through the index.
  */
 export async function verifierJournal(
   suivi?: SuiviVerification,
   tailleTranche: number = TRANCHE_VERIFICATION,
 ): Promise<ResultatVerification> {
   const db = await obtenirBase();
-  const total = await db.count(TABLE_JOURNAL);
+  const tx = db.transaction(TABLE_JOURNAL);
+  const index = tx.store.index('rang_ajout');
+  // The count and the lowest and highest ranks, asked for together.
+  const [total, premier, dernier] = await Promise.all([
+    tx.store.count(),
+    index.openKeyCursor(null, 'next'),
+    index.openKeyCursor(null, 'prev'),
+  ]);
   suivi?.(0, total);
-  const [min, max] = [await rangExtreme('next'), await rangExtreme('prev')];
-  const rangsUtilisables =
-    typeof min === 'number' &&
-    typeof max === 'number' &&
-    Number.isFinite(min) &&
-    Number.isFinite(max) &&
+  if (total === 0) return { intact: true, total: 0 };
+  const [min, max] = [nombreFini(premier?.key), nombreFini(dernier?.key)];
+  if (min === undefined || max === undefined) return verifierEnLisantTout(suivi);
+  const rangsUtilisables = async (): Promise<boolean> =>
     (await db.countFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(min, max))) === total;
-  if (total > 0 && !rangsUtilisables) {
-    const resultat = verifierChaine(await lireJournal());
-    suivi?.(resultat.total, resultat.total);
-    return resultat;
-  }
+
+  const lire = (debut: number): Promise<EntreeJournal[]> =>
+    db.getAllFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(debut, debut + tailleTranche, false, true)) as Promise<
+      EntreeJournal[]
+    >;
   const suite = debutVerification();
-  for (let debut = Math.floor(min as number); suite.verifiees < total && debut <= (max as number); debut += tailleTranche) {
-    const tranche = (await db.getAllFromIndex(
-      TABLE_JOURNAL,
-      'rang_ajout',
-      IDBKeyRange.bound(debut, debut + tailleTranche, false, true),
-    )) as EntreeJournal[];
-    // Equal ranks (a damaged journal) fall in one slice and keep the order of the full check.
-    tranche.sort(comparerOrdreChaine);
-    const anomalie = verifierTranche(suite, tranche);
-    if (anomalie !== undefined) return { intact: false, total, anomalieIndex: anomalie };
-    suivi?.(suite.verifiees, total);
-    if (suite.verifiees < total) await pause();
+  // The slices asked for and not checked yet, in rank order, up to the highest rank: the
+  // database reads ahead while the page hashes. The check stops once the count is reached.
+  const demandees: Promise<EntreeJournal[]>[] = [];
+  let prochaine = Math.floor(min);
+  const demander = (): void => {
+    while (demandees.length < TRANCHES_EN_AVANCE && prochaine <= max) {
+      demandees.push(lire(prochaine));
+      prochaine += tailleTranche;
+    }
+  };
+  const abandonner = (): void => {
+    for (const d of demandees.splice(0)) d.catch(() => undefined);
+  };
+  let pausee = performance.now();
+  try {
+    demander();
+    while (demandees.length > 0 && suite.verifiees < total) {
+      const tranche: EntreeJournal[] = await (demandees.shift() as Promise<EntreeJournal[]>);
+      demander();
+      // Equal ranks (a damaged journal) fall in one slice and keep the order of the full check.
+      tranche.sort(comparerOrdreChaine);
+      const anomalie = verifierTranche(suite, tranche);
+      if (anomalie !== undefined) {
+        abandonner();
+        return (await rangsUtilisables()) ? { intact: false, total, anomalieIndex: anomalie } : verifierEnLisantTout(suivi);
+      }
+      suivi?.(suite.verifiees, total);
+      if (suite.verifiees < total && performance.now() - pausee >= INTERVALLE_PAUSE_MS) {
+        await pause();
+        pausee = performance.now();
+      }
+    }
+  } finally {
+    abandonner();
   }
+  if (suite.verifiees < total && !(await rangsUtilisables())) return verifierEnLisantTout(suivi);
   // Fewer entries than counted: some were removed during the check; what was read holds together.
   return { intact: true, total: suite.verifiees };
 }

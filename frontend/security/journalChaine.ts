@@ -2,7 +2,7 @@
 // and the verification. Each entry's digest covers its content and the previous digest, so
 // changing, removing or inserting an entry breaks the chain from that point on.
 
-import { empreinteSha256HexImmediate } from './credentials';
+import { empreinteSha256HexJournal } from './journalSha256';
 
 /** `hash_precedent` of the first entry. */
 export const HASH_INITIAL = '0'.repeat(64);
@@ -44,8 +44,9 @@ export function texteEmpreinte(e: ChampsHaches): string {
   return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|');
 }
 
+/** SHA-256 of `texteEmpreinte` (UTF-8), 64 lower-case hexadecimal digits; computed at once (see journalSha256.ts). */
 export function calculerHashCourant(e: ChampsHaches): string {
-  return empreinteSha256HexImmediate(texteEmpreinte(e));
+  return empreinteSha256HexJournal(texteEmpreinte(e));
 }
 
 function rang(e: Partial<EntreeJournal>): number {

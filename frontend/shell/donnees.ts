@@ -3,9 +3,11 @@
 
 import { MODULES } from '../modules/registre';
 import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../security/journal';
-import { dansTransaction, ouvrirBase } from '../store/base';
+import { dansTransaction, obtenirBase, ouvrirBase } from '../store/base';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../store/schema';
-import { compterFichesParTable, listerFiches } from '../store/fiches';
+import { compterFichesParTable } from '../store/fiches';
+import { apresLesComptes } from '../store/formation';
+import type { Fiche } from '../modules/types';
 import { amorcerCache, fichesEnCache } from '../module_screen/cache';
 import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
@@ -23,24 +25,58 @@ export async function lireStructure(): Promise<Structure> {
 
 export { lireInvitations };
 
+/** Records per read of the warm-up: a count asked for meanwhile waits for about one of them. */
+const TRANCHE_AMORCAGE = 500;
+/** After a count, the warm-up leaves the database to the next one for this long (counts come in a row). */
+const REPIT_APRES_COMPTE_MS = 150;
+
+/**
+ * Every record of a module table, in key order, a slice at a time, each slice waiting for the
+ * counts running (the home screen's): those then share the database with one slice at most.
+ */
+async function lireTableEnRetrait(table: string): Promise<Fiche[]> {
+  const db = await obtenirBase();
+  const fiches: Fiche[] = [];
+  let apres: IDBValidKey | undefined;
+  for (;;) {
+    await apresLesComptes(REPIT_APRES_COMPTE_MS);
+    const plage = apres === undefined ? undefined : IDBKeyRange.lowerBound(apres, true);
+    const lot = (await db.getAll(table, plage, TRANCHE_AMORCAGE)) as Fiche[];
+    for (const f of lot) fiches.push(f);
+    if (lot.length < TRANCHE_AMORCAGE) return fiches;
+    // No pause of our own: each slice answers in a task of its own, the page stays free between them.
+    apres = lot[lot.length - 1].id;
+  }
+}
+
+/** The warm-up under way, if any: a second count while it runs does not start another. */
+let amorcage: Promise<void> | null = null;
+
 /**
  * After the first count, the module tables not read yet are read once, behind the home screen, so
  * that a module's first opening shows its records at once; the screen keeps its list up to
- * date from then on. A failure here only costs that head start.
+ * date from then on. A failure here only costs that head start. The tables are read a slice at
+ * a time: the database answers requests one after the other, and a count asked for meanwhile
+ * (the home screen's) then waits for the slice being read, not for a whole table; the next
+ * slice waits for the count.
  */
 function amorcerModulesAuRepos(): void {
+  if (amorcage) return;
   // Started at once, not in idle time: the reading itself leaves the page free, and a user who
   // opens a module right after the home screen should find it done.
-  setTimeout(() => {
-    void (async () => {
+  amorcage = new Promise<void>((ok) => setTimeout(ok, 0))
+    .then(async () => {
       for (const m of MODULES) {
         if (fichesEnCache(m.table, false) !== null) continue;
-        const toutes = await listerFiches(m.table);
+        const toutes = await lireTableEnRetrait(m.table);
         // The screen may have read the table meanwhile: its reading is the fresher one.
         if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes);
       }
-    })().catch(() => undefined);
-  }, 0);
+    })
+    .catch(() => undefined)
+    .finally(() => {
+      amorcage = null;
+    });
 }
 
 /** Record counts per module id, training records left out; the tables themselves are not read. */

@@ -54,22 +54,62 @@ function compterEnLisant(): Promise<Record<string, number>> {
   });
 }
 
-/** Per module table, the number of records that are not training records (examples included). */
-export async function compterHorsFormation(): Promise<Record<string, number>> {
-  const db = await obtenirBase();
-  // One read transaction: the counts and the notes agree with each other.
-  const tx = db.transaction([...tablesModules(), TABLE_META], 'readonly');
-  const notes = lireIds(((await tx.objectStore(TABLE_META).get(CLE_FICHES_FORMATION)) as { valeur?: unknown } | undefined)?.valeur);
-  if (!notes) return compterEnLisant();
-  const comptes: Record<string, number> = {};
-  for (const table of tablesModules()) {
-    const store = tx.objectStore(table);
-    let formation = 0;
-    for (const id of notes[table] ?? []) {
-      const fiche = (await store.get(id)) as { est_formation?: unknown } | undefined;
-      if (fiche?.est_formation === true) formation++;
-    }
-    comptes[table] = (await store.count()) - formation;
+/** The counts running now, and when the last one ended. */
+const comptesEnCours = new Set<Promise<unknown>>();
+let finDernierCompte = -Infinity;
+
+/**
+ * Resolves once no count is running and none has ended for `repit` milliseconds: a long read in
+ * the background (the modules' warm-up) waits on it before each of its slices, so a count
+ * shares the database with one slice at most, and counts asked for one after the other with
+ * none.
+ */
+export async function apresLesComptes(repit = 0): Promise<void> {
+  for (;;) {
+    if (comptesEnCours.size > 0) await Promise.allSettled([...comptesEnCours]);
+    const attente = finDernierCompte + repit - performance.now();
+    if (attente <= 0 && comptesEnCours.size === 0) return;
+    if (attente > 0) await new Promise((ok) => setTimeout(ok, attente));
   }
+}
+
+/** Per module table, the number of records that are not training records (examples included). */
+export function compterHorsFormation(): Promise<Record<string, number>> {
+  const compte = compterSansLire();
+  comptesEnCours.add(compte);
+  const retirer = (): void => {
+    comptesEnCours.delete(compte);
+    finDernierCompte = performance.now();
+  };
+  compte.then(retirer, retirer);
+  return compte;
+}
+
+async function compterSansLire(): Promise<Record<string, number>> {
+  const db = await obtenirBase();
+  const tables = tablesModules();
+  // One read transaction: the counts and the notes agree with each other. The notes and the
+  // counts are asked for at once: the database answers requests in a row, so a count asked for
+  // while a long read runs (the modules' warm-up, a slice at a time) waits behind it once, not
+  // once a table.
+  const tx = db.transaction([...tables, TABLE_META], 'readonly');
+  const [meta, ...nombres] = await Promise.all([
+    tx.objectStore(TABLE_META).get(CLE_FICHES_FORMATION) as Promise<{ valeur?: unknown } | undefined>,
+    ...tables.map((table) => tx.objectStore(table).count()),
+  ]);
+  const notes = lireIds(meta?.valeur);
+  if (!notes) return compterEnLisant();
+  // The noted training records that still are, all at once too (none, usually).
+  const formation = await Promise.all(
+    tables.map(async (table) => {
+      const store = tx.objectStore(table);
+      const fiches = await Promise.all((notes[table] ?? []).map((id) => store.get(id) as Promise<{ est_formation?: unknown } | undefined>));
+      return fiches.filter((fiche) => fiche?.est_formation === true).length;
+    }),
+  );
+  const comptes: Record<string, number> = {};
+  tables.forEach((table, i) => {
+    comptes[table] = nombres[i] - formation[i];
+  });
   return comptes;
 }

@@ -4,7 +4,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { lireJournalRecent, verifierJournal } from '../../security/journal';
 import { messageErreur } from '../donnees';
 import { Icone } from '../composants/Icone';
-import { ligneJournal, texteProgression, texteVerification, type LigneJournal } from './journalVue';
+import { ligneJournal, progressionEspacee, texteProgression, texteVerification, type LigneJournal } from './journalVue';
 
 export function EcranJournal() {
   const [lignes, setLignes] = useState<LigneJournal[] | null>(null);
@@ -27,7 +27,7 @@ export function EcranJournal() {
     setErreur('');
     setResultat(null);
     try {
-      const r = await verifierJournal((verifiees, total) => setProgression({ verifiees, total }));
+      const r = await verifierJournal(progressionEspacee((verifiees, total) => setProgression({ verifiees, total })));
       setResultat({ texte: texteVerification(r), intact: r.intact });
     } catch (err) {
       setErreur(messageErreur('Vérification du journal impossible', err));

@@ -32,3 +32,24 @@ export function texteProgression(verifiees: number, total: number): string {
   const nombre = (n: number) => n.toLocaleString('fr-FR').replace(/\u202f|\u00a0/g, ' ');
   return `Vérification en cours : ${nombre(verifiees)} / ${nombre(total)} entrées…`;
 }
+
+/** The screen redraws its progress at most this often: a check reports every slice of 250 entries. */
+export const INTERVALLE_PROGRESSION_MS = 100;
+
+/**
+ * Progress callback for a check that passes on to `afficher` the first report, the last (all
+ * entries checked) and, in between, one at most every `intervalle` milliseconds.
+ */
+export function progressionEspacee(
+  afficher: (verifiees: number, total: number) => void,
+  intervalle: number = INTERVALLE_PROGRESSION_MS,
+  maintenant: () => number = () => performance.now(),
+): (verifiees: number, total: number) => void {
+  let derniere = -Infinity;
+  return (verifiees, total) => {
+    const t = maintenant();
+    if (verifiees > 0 && verifiees < total && t - derniere < intervalle) return;
+    derniere = t;
+    afficher(verifiees, total);
+  };
+}

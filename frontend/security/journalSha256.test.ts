@@ -1,0 +1,61 @@
+import { createHash, webcrypto } from 'node:crypto';
+import { describe, expect, it } from 'vitest';
+import { versHex } from './credentials';
+import { calculerHashCourant, HASH_INITIAL, texteEmpreinte } from './journalChaine';
+import { empreinteSha256HexJournal, sha256Journal } from './journalSha256';
+
+const encodeur = new TextEncoder();
+const parWebCrypto = async (texte: string): Promise<string> =>
+  versHex(new Uint8Array(await webcrypto.subtle.digest('SHA-256', encodeur.encode(texte))));
+
+describe('SHA-256 of the journal', () => {
+  // The published vectors (FIPS 180-4 examples and the NIST one-million-"a" message).
+  const vecteurs: Array<[string, string]> = [
+    ['', 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855'],
+    ['abc', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'],
+    ['abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq', '248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1'],
+    [
+      'abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu',
+      'cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1',
+    ],
+    ['a'.repeat(1_000_000), 'cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0'],
+  ];
+  it.each(vecteurs.map(([t, h]) => [t.length > 120 ? `${t.length} × "a"` : `"${t}"`, t, h]))(
+    'gives the published digest of %s',
+    (_nom, texte, attendu) => {
+      expect(empreinteSha256HexJournal(texte)).toBe(attendu);
+      expect(versHex(sha256Journal(encodeur.encode(texte)))).toBe(attendu);
+    },
+  );
+
+  // Padding lands in the same block or spills into the next one around 55, 56 and 64 bytes.
+  const longueurs = [0, 1, 54, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 178, 1000, 4097];
+  it.each(longueurs)('equals Web Crypto on %i bytes, over block boundaries and several blocks', async (n) => {
+    const texte = Array.from({ length: n }, (_, i) => String.fromCharCode(32 + ((i * 7) % 95))).join('');
+    expect(empreinteSha256HexJournal(texte)).toBe(await parWebCrypto(texte));
+  });
+
+  const nonAscii = ['Réservé — Acompte reçu', 'Kimbembé & Aïcha ×30', '€'.repeat(19), '😀'.repeat(14), 'é'.repeat(28), 'a\ud800b', 'Studio | Lumière'];
+  it.each(nonAscii)('equals Web Crypto on the UTF-8 bytes of "%s"', async (texte) => {
+    expect(empreinteSha256HexJournal(texte)).toBe(await parWebCrypto(texte));
+    expect(empreinteSha256HexJournal(texte)).toBe(createHash('sha256').update(texte, 'utf8').digest('hex'));
+  });
+
+  it('gives each text its own digest when texts of different lengths follow one another', async () => {
+    // The buffer is reused: a short text after a long one must not see the long one's bytes.
+    const textes = ['x'.repeat(300), 'y', 'Grâce'.repeat(40), '', 'z'.repeat(56)];
+    for (const t of textes) expect(empreinteSha256HexJournal(t)).toBe(await parWebCrypto(t));
+  });
+
+  it('chains journal entries as before: a real entry text hashes as with Web Crypto', async () => {
+    const champs = {
+      hash_precedent: HASH_INITIAL,
+      horodatage: '2026-12-01T08:00:00.000Z',
+      utilisateur: 'banc-volume',
+      action: 'CREATION',
+      cible: 'prestations_mariages:0f8fad5b-d9cb-469f-a165-70867728950e',
+      details: 'version=1',
+    };
+    expect(calculerHashCourant(champs)).toBe(await parWebCrypto(texteEmpreinte(champs)));
+  });
+});

@@ -1,0 +1,126 @@
+// SHA-256 of a text's UTF-8 bytes, computed at once and fast for many short texts: checking a
+// journal of 100 000 entries hashes 100 000 texts of about 180 bytes. A general-purpose hasher
+// allocates a state object, a copy of the bytes and a digest array for each text; here the text
+// is encoded into one reused buffer, padded there, and compressed with the working words kept
+// in locals and one reused schedule. The digest is exactly SHA-256 (FIPS 180-4): the tests
+// compare it with Web Crypto and node's hash on the published vectors and the block boundaries.
+
+import { versHex } from './credentials';
+
+const K = new Int32Array([
+  0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+  0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+  0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+  0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+  0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+  0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+  0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+  0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+]);
+
+const H0 = [0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19];
+
+/** The message schedule, reused from block to block. */
+const W = new Int32Array(64);
+/** The state between blocks of one text. */
+const H = new Int32Array(8);
+/** The digest as bytes, reused from text to text. */
+const SORTIE = new Uint8Array(32);
+/** The text's UTF-8 bytes and their padding; grows to the longest text seen. */
+let tampon = new Uint8Array(1024);
+
+const encodeur = new TextEncoder();
+
+/** Compresses the `longueur` bytes (a multiple of 64) at the start of `octets` into `H`. */
+function compresser(octets: Uint8Array, longueur: number): void {
+  let h0 = H[0], h1 = H[1], h2 = H[2], h3 = H[3], h4 = H[4], h5 = H[5], h6 = H[6], h7 = H[7];
+  for (let bloc = 0; bloc < longueur; bloc += 64) {
+    for (let i = 0, j = bloc; i < 16; i++, j += 4) {
+      W[i] = (octets[j] << 24) | (octets[j + 1] << 16) | (octets[j + 2] << 8) | octets[j + 3];
+    }
+    for (let i = 16; i < 64; i++) {
+      const w15 = W[i - 15];
+      const w2 = W[i - 2];
+      const s0 = ((w15 >>> 7) | (w15 << 25)) ^ ((w15 >>> 18) | (w15 << 14)) ^ (w15 >>> 3);
+      const s1 = ((w2 >>> 17) | (w2 << 15)) ^ ((w2 >>> 19) | (w2 << 13)) ^ (w2 >>> 10);
+      W[i] = (W[i - 16] + s0 + W[i - 7] + s1) | 0;
+    }
+    let a = h0, b = h1, c = h2, d = h3, e = h4, f = h5, g = h6, h = h7;
+    for (let i = 0; i < 64; i++) {
+      const S1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7));
+      const ch = (e & f) ^ (~e & g);
+      const t1 = (h + S1 + ch + K[i] + W[i]) | 0;
+      const S0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10));
+      const maj = (a & b) ^ (a & c) ^ (b & c);
+      const t2 = (S0 + maj) | 0;
+      h = g;
+      g = f;
+      f = e;
+      e = (d + t1) | 0;
+      d = c;
+      c = b;
+      b = a;
+      a = (t1 + t2) | 0;
+    }
+    h0 = (h0 + a) | 0;
+    h1 = (h1 + b) | 0;
+    h2 = (h2 + c) | 0;
+    h3 = (h3 + d) | 0;
+    h4 = (h4 + e) | 0;
+    h5 = (h5 + f) | 0;
+    h6 = (h6 + g) | 0;
+    h7 = (h7 + h) | 0;
+  }
+  H[0] = h0; H[1] = h1; H[2] = h2; H[3] = h3; H[4] = h4; H[5] = h5; H[6] = h6; H[7] = h7;
+}
+
+/**
+ * SHA-256 of the first `n` bytes of `octets`, which must have room for the padding after them
+ * (up to 72 more bytes, overwritten). The digest is left in `SORTIE`.
+ */
+function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
+  const total = (((n + 8) >>> 6) + 1) << 6;
+  octets[n] = 0x80;
+  octets.fill(0, n + 1, total - 8);
+  // The length in bits, 64-bit big-endian (texts stay far below 2^53 bits).
+  const hauts = Math.floor(n / 0x20000000);
+  const bas = (n << 3) >>> 0;
+  octets[total - 8] = hauts >>> 24;
+  octets[total - 7] = hauts >>> 16;
+  octets[total - 6] = hauts >>> 8;
+  octets[total - 5] = hauts;
+  octets[total - 4] = bas >>> 24;
+  octets[total - 3] = bas >>> 16;
+  octets[total - 2] = bas >>> 8;
+  octets[total - 1] = bas;
+  for (let i = 0; i < 8; i++) H[i] = H0[i];
+  compresser(octets, total);
+  for (let i = 0, j = 0; i < 8; i++, j += 4) {
+    const x = H[i];
+    SORTIE[j] = x >>> 24;
+    SORTIE[j + 1] = x >>> 16;
+    SORTIE[j + 2] = x >>> 8;
+    SORTIE[j + 3] = x;
+  }
+  return SORTIE;
+}
+
+/** SHA-256 of bytes (a new array of 32 bytes). */
+export function sha256Journal(donnees: Uint8Array): Uint8Array {
+  const copie = new Uint8Array(donnees.length + 72);
+  copie.set(donnees);
+  return hacherAvecRemplissage(copie, donnees.length).slice();
+}
+
+/** SHA-256 of the text's UTF-8 bytes, as 64 lower-case hexadecimal digits. */
+export function empreinteSha256HexJournal(texte: string): string {
+  // At most 3 UTF-8 bytes per UTF-16 unit (a surrogate pair: 4 bytes for 2 units), plus the padding.
+  const besoin = texte.length * 3 + 72;
+  if (tampon.length < besoin) {
+    let taille = tampon.length;
+    while (taille < besoin) taille *= 2;
+    tampon = new Uint8Array(taille);
+  }
+  const { written } = encodeur.encodeInto(texte, tampon);
+  return versHex(hacherAvecRemplissage(tampon, written));
+}
