@@ -3,29 +3,8 @@
 // 32-bit words. The iterations run in WebAssembly where the page has it (pbkdf2Wasm.ts), else in
 // the script loop below. Byte-identical to Web Crypto.
 
-import { boucleWasm, K_SHA256, type BoucleWasm } from './pbkdf2Wasm';
-
-const H0 = new Int32Array([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
-
-/** One compression of the 16 words in `w[0..15]` (w has room for 64) into `etat`, written to `sortie`. */
-function compresser(etat: Int32Array, w: Int32Array, sortie: Int32Array): void {
-  for (let i = 16; i < 64; i++) {
-    const a = w[i - 15], b = w[i - 2];
-    const s0 = ((a >>> 7) | (a << 25)) ^ ((a >>> 18) | (a << 14)) ^ (a >>> 3);
-    const s1 = ((b >>> 17) | (b << 15)) ^ ((b >>> 19) | (b << 13)) ^ (b >>> 10);
-    w[i] = (w[i - 16] + s0 + w[i - 7] + s1) | 0;
-  }
-  let a = etat[0], b = etat[1], c = etat[2], d = etat[3], e = etat[4], f = etat[5], g = etat[6], h = etat[7];
-  for (let i = 0; i < 64; i++) {
-    const S1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7));
-    const t1 = (h + S1 + ((e & f) ^ (~e & g)) + K_SHA256[i] + w[i]) | 0;
-    const S0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10));
-    const t2 = (S0 + ((a & b) ^ (a & c) ^ (b & c))) | 0;
-    h = g; g = f; f = e; e = (d + t1) | 0; d = c; c = b; b = a; a = (t1 + t2) | 0;
-  }
-  sortie[0] = (etat[0] + a) | 0; sortie[1] = (etat[1] + b) | 0; sortie[2] = (etat[2] + c) | 0; sortie[3] = (etat[3] + d) | 0;
-  sortie[4] = (etat[4] + e) | 0; sortie[5] = (etat[5] + f) | 0; sortie[6] = (etat[6] + g) | 0; sortie[7] = (etat[7] + h) | 0;
-}
+import { boucleWasm, type BoucleWasm } from './pbkdf2Wasm';
+import { compresserBloc, H0_SHA256 } from './sha256Bloc';
 
 /** SHA-256 of whole bytes, starting from `etat` after `dejaLus` bytes already compressed into it. */
 function sha256Depuis(etat: Int32Array, octets: Uint8Array, dejaLus: number): Int32Array {
@@ -42,7 +21,7 @@ function sha256Depuis(etat: Int32Array, octets: Uint8Array, dejaLus: number): In
   for (let n = 0; n < nBlocs; n++) {
     for (let i = 0; i < 16; i++) w[i] = vue.getInt32(n * 64 + i * 4);
     const suivant = new Int32Array(8);
-    compresser(h, w, suivant);
+    compresserBloc(h, w, suivant);
     h = suivant;
   }
   return h;
@@ -55,7 +34,7 @@ function motsVersOctets(mots: Int32Array, sortie: Uint8Array, decalage: number, 
 /** SHA-256 of bytes. */
 export function sha256Octets(octets: Uint8Array): Uint8Array {
   const sortie = new Uint8Array(32);
-  motsVersOctets(sha256Depuis(H0, octets, 0), sortie, 0, 32);
+  motsVersOctets(sha256Depuis(H0_SHA256, octets, 0), sortie, 0, 32);
   return sortie;
 }
 
@@ -68,7 +47,7 @@ function etatApresCle(cle: Uint8Array, pad: number): Int32Array {
     w[i] = mot;
   }
   const etat = new Int32Array(8);
-  compresser(H0, w, etat);
+  compresserBloc(H0_SHA256, w, etat);
   return etat;
 }
 
@@ -138,10 +117,10 @@ export async function pbkdf2Sha256Avec(
       // Inner hash of U: one block, U then the padding for 64 + 32 bytes.
       w.set(u, 0);
       w[8] = 0x80000000; w[9] = 0; w[10] = 0; w[11] = 0; w[12] = 0; w[13] = 0; w[14] = 0; w[15] = 768;
-      compresser(interne, w, u);
+      compresserBloc(interne, w, u);
       w.set(u, 0);
       w[8] = 0x80000000; w[9] = 0; w[10] = 0; w[11] = 0; w[12] = 0; w[13] = 0; w[14] = 0; w[15] = 768;
-      compresser(externe, w, u);
+      compresserBloc(externe, w, u);
       t[0] ^= u[0]; t[1] ^= u[1]; t[2] ^= u[2]; t[3] ^= u[3]; t[4] ^= u[4]; t[5] ^= u[5]; t[6] ^= u[6]; t[7] ^= u[7];
       if (i % tranche === 0) await ceder();
     }
