@@ -8,14 +8,15 @@ import type { DefinitionChamp, DefinitionModule } from '../modules/types';
 import { Icone } from '../shell/composants/Icone';
 import { FILTRE_TOUS } from './liste';
 
-export function Indicateurs({ valeurs, devise }: { valeurs: readonly ValeurIndicateur[]; devise: string }) {
+/** The module's indicator cards; while the table is first read (`enAttente`) their values wait. */
+export function Indicateurs({ valeurs, devise, enAttente }: { valeurs: readonly ValeurIndicateur[]; devise: string; enAttente: boolean }) {
   if (valeurs.length === 0) return null;
   return (
-    <div class="zerpal-indicateurs zerpal-indicateurs-module">
+    <div class="zerpal-indicateurs zerpal-indicateurs-module" aria-busy={enAttente}>
       {valeurs.map((v) => (
         <div key={v.libelle} class="zerpal-card zerpal-indicateur">
           <span class="zerpal-indicateur-libelle">{v.libelle}</span>
-          <span class="zerpal-indicateur-valeur">{v.estMontant ? formaterMontant(v.valeur, devise) : v.valeur}</span>
+          <span class="zerpal-indicateur-valeur">{enAttente ? '…' : v.estMontant ? formaterMontant(v.valeur, devise) : v.valeur}</span>
         </div>
       ))}
     </div>

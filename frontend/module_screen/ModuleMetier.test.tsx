@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { viderCache } from './cache';
-import type { AccesFiches, ResultatEcriture } from './ecriture';
+import type { AccesFiches, AccesTete, ResultatEcriture } from './ecriture';
+import type { TeteListe } from '../store/teteListe';
 import { oublierMemoiresListe } from './memoire';
 import { desinstallerHote, installerHoteMemoire } from '../host/hoteMemoire';
 import { ModuleMetier } from './ModuleMetier';
@@ -177,5 +178,57 @@ describe('saving the form', () => {
     expect(screen.queryByTestId('bouton-enregistrer')).toBeNull();
     expect(screen.queryByTestId('modal-protection-saisie')).toBeNull();
     await waitFor(() => expect(modifie).toHaveBeenLastCalledWith(false));
+  });
+});
+
+describe('first opening with the head kept last time', () => {
+  const tete: TeteListe = { marque: 'm1', triColonne: 'date_evenement', triSens: 'desc', ids: ['c1'] };
+
+  /** A local table whose full read waits until `finir` is called. */
+  function accesLent(kept: TeteListe | null) {
+    let finir = () => undefined as void;
+    const lecture = new Promise<{ fiches: Fiche[]; marque: string }>((ok) => (finir = () => ok({ fiches: contrats, marque: 'm2' })));
+    const retenues: TeteListe[] = [];
+    const acces: AccesTete = {
+      lister: () => lecture,
+      lire: async () => (kept ? { tete: kept, fiches: contrats.filter((f) => kept.ids.includes(f.id)) } : null),
+      retenir: async (_formation, t) => void retenues.push(t),
+    };
+    return { acces, retenues, finir: () => finir() };
+  }
+
+  it('paints the kept rows at once, indicators and count waiting, then the whole list; keeps the new head', async () => {
+    const lent = accesLent(tete);
+    render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
+    expect(await screen.findByText('Famille Mbemba')).toBeTruthy();
+    expect(screen.queryByText('Famille Okemba')).toBeNull();
+    expect(screen.getByText('Chargement…')).toBeTruthy();
+    expect(document.querySelector('.zerpal-indicateurs')?.getAttribute('aria-busy')).toBe('true');
+    expect([...document.querySelectorAll('.zerpal-indicateur-valeur')].every((v) => v.textContent === '…')).toBe(true);
+
+    lent.finir();
+    expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+    expect(screen.getByText('2 éléments')).toBeTruthy();
+    expect(document.querySelector('.zerpal-indicateurs')?.getAttribute('aria-busy')).toBe('false');
+    // The list's first rows (default sort: latest event first) with the mark of the read that gave them.
+    await waitFor(() => expect(lent.retenues).toEqual([{ marque: 'm2', triColonne: 'date_evenement', triSens: 'desc', ids: ['c1', 'c2'] }]));
+  });
+
+  it('waits for the whole table when no head is kept', async () => {
+    const lent = accesLent(null);
+    render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
+    expect(await screen.findByText('Chargement des données locales...')).toBeTruthy();
+    lent.finir();
+    expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+  });
+
+  it('keeps no head of a searched list', async () => {
+    const lent = accesLent(null);
+    render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
+    fireEvent.input(screen.getByTestId('recherche-module1'), { target: { value: 'Okemba' } });
+    lent.finir();
+    expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+    expect(screen.queryByText('Famille Mbemba')).toBeNull();
+    expect(lent.retenues).toEqual([]);
   });
 });

@@ -39,7 +39,7 @@ import { FeuilleActions } from './FeuilleActions';
 import { FicheDetail } from './FicheDetail';
 import { Formulaire } from './Formulaire';
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon, valeursEdition, valeursNouveauFormulaire, versionDeBase } from './formulaire';
-import { texteCompte, titreFiche } from './liste';
+import { FILTRE_TOUS, texteCompte, titreFiche, type SensTri } from './liste';
 import { listePreparee, retenirDepuis, type Retenue } from './listePreparee';
 import { ecrireMemoireListe, lireMemoireListe, type MemoireListe } from './memoire';
 import { MessageModule } from './MessageModule';
@@ -108,7 +108,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     if (no === visite.current && texte) afficher(texte, genre);
   };
 
-  const { fiches, chargeEnCours, charger } = useFiches(
+  const { fiches, apercu, chargeEnCours, charger, retenirTete } = useFiches(
     module,
     formation,
     acces,
@@ -147,8 +147,18 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
     return retenue.current.gardes;
   }, [module, preparee, e.liste.filtre, e.liste.recherche]);
   const positions = useMemo(() => (preparee ? preparee.positions(ordre, gardes) : null), [preparee, ordre, gardes]);
-  const visibles = useMemo(() => (preparee ? preparee.fichesAux(positions) : []), [preparee, positions]);
+  // Before the table is read, last time's first rows stand for the list while it is in the same
+  // initial state; a search, a filter or another sort waits for the whole table.
+  const listeInitiale = (tri: { triColonne: string; triSens: SensTri }): boolean =>
+    e.liste.recherche === '' && e.liste.filtre === FILTRE_TOUS && e.liste.triColonne === tri.triColonne && e.liste.triSens === tri.triSens;
+  const apercuMontre = fiches === null && apercu !== null && listeInitiale(apercu.tete) ? apercu.fiches : null;
+  const visibles = useMemo(() => (preparee ? preparee.fichesAux(positions) : (apercuMontre ?? [])), [preparee, positions, apercuMontre]);
   const alignement = useAlignement(module, visibles);
+  useEffect(() => {
+    const tri = { triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens };
+    if (fiches !== null && !chargeEnCours && listeInitiale(tri))
+      retenirTete(visibles.slice(0, LIGNES_INITIALES).map((f) => f.id), tri.triColonne, tri.triSens);
+  }, [visibles, chargeEnCours]);
   const indicateurs = useMemo(
     () => (preparee ? preparee.indicateurs(module, positions) : calculerIndicateurs(module, [])),
     [module, preparee, positions],
@@ -404,6 +414,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       <VueListe
         module={module}
         fiches={fiches}
+        apercu={apercuMontre !== null}
         visibles={visibles}
         indicateurs={indicateurs}
         devise={devise}
@@ -442,7 +453,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
       )}
       <EnTeteModule
         module={module}
-        compte={texteCompte(visibles, p.peutEcrire)}
+        compte={fiches === null ? 'Chargement…' : texteCompte(visibles, p.peutEcrire)}
         telephone={p.telephone}
         liste={liste}
         outilsOuverts={e.outilsOuverts}

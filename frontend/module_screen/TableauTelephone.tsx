@@ -12,6 +12,8 @@ interface Props {
   module: DefinitionModule;
   visibles: readonly Fiche[];
   limite: number;
+  /** No totals line (the rows are not the whole list yet). */
+  sansTotaux?: boolean;
   selection: ReadonlySet<string>;
   devise: string;
   triColonne: string | null;
@@ -34,7 +36,7 @@ function largeursColonnes(colonnes: readonly ColonneTelephone[]): string[] {
 export function TableauTelephone(p: Props) {
   const { module } = p;
   const colonnes = useMemo(() => colonnesTelephone(module), [module]);
-  const totaux = useMemo(() => totauxTelephone(colonnes, p.visibles), [colonnes, p.visibles]);
+  const totaux = useMemo(() => (p.sansTotaux ? null : totauxTelephone(colonnes, p.visibles)), [colonnes, p.visibles, p.sansTotaux]);
   const largeurs = useMemo(() => largeursColonnes(colonnes), [colonnes]);
   const toutCoche = p.visibles.length > 0 && p.visibles.every((f) => p.selection.has(f.id));
   return (

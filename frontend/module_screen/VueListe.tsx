@@ -16,6 +16,8 @@ interface Props {
   module: DefinitionModule;
   /** null while the table is first read. */
   fiches: readonly Fiche[] | null;
+  /** The rows shown are the newest of a table still being read: indicators and totals wait for it. */
+  apercu: boolean;
   visibles: readonly Fiche[];
   indicateurs: readonly ValeurIndicateur[];
   devise: string;
@@ -42,7 +44,7 @@ interface Props {
 export function VueListe(p: Props) {
   return (
     <>
-      <Indicateurs valeurs={p.indicateurs} devise={p.devise} />
+      <Indicateurs valeurs={p.indicateurs} devise={p.devise} enAttente={p.fiches === null} />
       <section class="zerpal-card zerpal-carte-liste">
         <BarreListe
           module={p.module}
@@ -76,9 +78,9 @@ export function VueListe(p: Props) {
             surReinitialiser={p.alignement.reinitialiser}
           />
         )}
-        {p.fiches === null ? (
+        {p.fiches === null && !p.apercu ? (
           <p class="zerpal-etat-liste">Chargement des données locales...</p>
-        ) : p.fiches.length === 0 ? (
+        ) : p.fiches?.length === 0 ? (
           <div class="zerpal-etat-liste">
             <p>Aucun élément enregistré dans {p.module.nom}.</p>
             {p.peutEcrire && (
@@ -101,6 +103,7 @@ export function VueListe(p: Props) {
             limite={p.limite}
             selection={p.selection}
             devise={p.devise}
+            sansTotaux={p.apercu}
             triColonne={p.etat.triColonne}
             triSens={p.etat.triSens}
             surPlus={p.surPlus}

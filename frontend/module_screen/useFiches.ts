@@ -1,20 +1,27 @@
 // The module screen's records: read on opening, on a change of module or training mode and
 // whenever fresh data arrives from elsewhere; a module opened before shows its last records
-// at once while they are read again.
+// at once while they are read again. A module opened for the first time in a session paints
+// the first rows its list showed last time (`apercu`), if its table was not written since,
+// until the whole table is read.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { fichesEnCache, mettreEnCache } from './cache';
+import type { TeteListe } from '../store/teteListe';
 import type { AccesFiches } from './ecriture';
-import { fichesAffichees, memesFiches } from './liste';
+import { fichesAffichees, memesFiches, type SensTri } from './liste';
 import { preparerEnTacheDeFond } from './listePreparee';
 
 export interface FichesModule {
   /** null while the table is first read. */
   fiches: Fiche[] | null;
+  /** While `fiches` is null: the first rows kept from last time, and the sort they were in. */
+  apercu: { tete: TeteListe; fiches: Fiche[] } | null;
   chargeEnCours: boolean;
   /** Reads the table again; resolves once the list shows what was read. */
   charger: () => Promise<void>;
+  /** Keeps the first rows of the list shown, in its initial state, for the next session. */
+  retenirTete: (ids: string[], triColonne: string, triSens: SensTri) => void;
 }
 
 export function useFiches(
@@ -26,15 +33,22 @@ export function useFiches(
   surErreur: (texte: string) => void,
 ): FichesModule {
   const [fiches, setFiches] = useState<Fiche[] | null>(() => fichesEnCache(module.table, formation));
+  const [apercu, setApercu] = useState<FichesModule['apercu']>(null);
   const [chargeEnCours, setChargeEnCours] = useState(true);
   const chargementNo = useRef(0);
   // The list on screen. Its search texts and sort keys are prepared in idle time while it stays
   // there: from the moment a list kept from before is shown, since a fresh read that finds the
   // same records keeps it.
   const montree = useRef<Fiche[] | null>(null);
-  const montrer = (liste: Fiche[] | null) => {
+  // The write mark of the table read for the list shown (wrapped: a table never written has
+  // none); null for a list kept from before, which cannot give a head.
+  const marqueMontree = useRef<{ marque: string | undefined } | null>(null);
+  const teteRetenue = useRef('');
+  const montrer = (liste: Fiche[] | null, marque: { marque: string | undefined } | null = null) => {
     montree.current = liste;
+    marqueMontree.current = marque;
     setFiches(liste);
+    setApercu(null);
     if (liste) preparerEnTacheDeFond(courant.current.module, liste, () => montree.current === liste);
   };
   // A reading started by an action that ends after a change of module reads the current one.
@@ -47,25 +61,36 @@ export function useFiches(
     const { module, formation, acces } = courant.current;
     setChargeEnCours(true);
     try {
-      const toutes = await acces.lister();
+      // Nothing on screen yet: last time's first rows if they still hold (a short read), then the table.
+      if (montree.current === null && acces.tete) {
+        const lue = await acces.tete.lire(formation).catch(() => null);
+        if (no !== chargementNo.current) return;
+        if (lue && montree.current === null) {
+          teteRetenue.current = JSON.stringify(lue.tete);
+          setApercu(lue);
+        }
+      }
+      const { fiches: toutes, marque } = acces.tete ? await acces.tete.lister() : { fiches: await acces.lister(), marque: undefined };
       if (no !== chargementNo.current) return;
       const lues = fichesAffichees(toutes, formation);
       // Unchanged records keep the list as it is (no re-sort, search texts kept).
       const precedentes = fichesEnCache(module.table, formation);
       const affichees = precedentes && memesFiches(precedentes, lues) ? precedentes : lues;
       mettreEnCache(module.table, formation, affichees);
-      montrer(affichees);
+      montrer(affichees, acces.tete ? { marque } : null);
       setChargeEnCours(false);
       courant.current.surLues(affichees);
     } catch (e) {
       if (no !== chargementNo.current) return;
       setChargeEnCours(false);
+      setApercu(null);
       setFiches((f) => f ?? []);
       courant.current.surErreur(`Lecture des données impossible : ${e instanceof Error ? e.message : String(e)}`);
     }
   };
 
   useEffect(() => {
+    teteRetenue.current = '';
     montrer(fichesEnCache(module.table, formation));
     void charger();
   }, [module.id, formation]);
@@ -86,5 +111,17 @@ export function useFiches(
     [],
   );
 
-  return { fiches, chargeEnCours, charger };
+  const retenirTete = (ids: string[], triColonne: string, triSens: SensTri) => {
+    const { acces, formation } = courant.current;
+    const lue = marqueMontree.current;
+    if (!lue || !acces.tete || ids.length === 0) return;
+    const tete: TeteListe = { marque: lue.marque, triColonne, triSens, ids };
+    const texte = JSON.stringify(tete);
+    if (texte === teteRetenue.current) return;
+    teteRetenue.current = texte;
+    // Only a head start for the next session: a failure costs nothing else.
+    void acces.tete.retenir(formation, tete).catch(() => undefined);
+  };
+
+  return { fiches, apercu, chargeEnCours, charger, retenirTete };
 }

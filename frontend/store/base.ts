@@ -3,6 +3,7 @@
 
 import { openDB, type IDBPDatabase, type IDBPTransaction } from 'idb';
 import { NOM_BASE_DONNEES } from '../constantes';
+import { marquerTablesEcrites, porteeEcriture } from './marques';
 import { mettreANiveau, VERSION_BASE } from './schema';
 
 let connexion: Promise<IDBPDatabase> | null = null;
@@ -74,14 +75,18 @@ export type TransactionEcriture = IDBPTransaction<unknown, string[], 'readwrite'
  * has committed. If `travail` fails, for any reason, the transaction is aborted, nothing of it
  * is written, and the promise rejects with the original error (the database's own error when a
  * request failed). Inside `travail`, await only requests of this transaction: waiting on
- * anything else lets IndexedDB commit early.
+ * anything else lets IndexedDB commit early. Each module table of `tables` gets a new write mark
+ * (marques.ts) in the same transaction, except those listed in `luesSeulement`.
  */
 export async function dansTransaction<T>(
   tables: readonly string[],
   travail: (tx: TransactionEcriture) => Promise<T>,
+  luesSeulement: readonly string[] = [],
 ): Promise<T> {
   const db = await obtenirBase();
-  const tx = db.transaction([...tables], 'readwrite');
+  const tx = db.transaction(porteeEcriture(tables), 'readwrite');
+  // First request of the transaction: it commits or aborts with the write itself.
+  marquerTablesEcrites(tx, luesSeulement.length === 0 ? tables : tables.filter((t) => !luesSeulement.includes(t)));
   // The outcome is awaited below; this keeps an abort from surfacing as an unhandled rejection.
   const fin = tx.done;
   fin.catch(() => undefined);

@@ -41,6 +41,7 @@ const tablesModules = (): string[] => MODULES.map((m) => m.table);
 
 /** First count: reads every module table once, notes its training records and counts the others. */
 function compterEnLisant(): Promise<Record<string, number>> {
+  // The module tables are only read here: their write marks stay.
   return dansTransaction([...tablesModules(), TABLE_META], async (tx) => {
     const comptes: Record<string, number> = {};
     const notes: IdsFormation = {};
@@ -51,7 +52,7 @@ function compterEnLisant(): Promise<Record<string, number>> {
     }
     await tx.objectStore(TABLE_META).put({ cle: CLE_FICHES_FORMATION, valeur: notes });
     return comptes;
-  });
+  }, tablesModules());
 }
 
 /** The counts running now, and when the last one ended. */
