@@ -77,6 +77,25 @@ async function completer(page, n) {
   }, n);
 }
 
+/** The home screen of a fresh page with its counts, then the timing helpers. */
+async function attendreAccueil(page) {
+  await page.getByTestId('kpi-total-fiches').filter({ hasText: new RegExp(`^${NOMBRE}`) }).waitFor();
+  await page.waitForFunction(() => !!window.__ZERPAL_MAGASIN__);
+  await installerChrono(page);
+}
+
+/** Click on module 1 → first rows painted; then the time until the whole table is read. */
+async function mesurerPremiereOuverture(page, nom, objectif) {
+  const premiere = await page.evaluate(() =>
+    window.__mesurer(() => document.querySelector('[data-testid="nav-module1"]').click(), '[data-testid="liste-module1"] tbody tr'));
+  const conservees = await page.evaluate(() => document.querySelector('[data-testid="module-module1"]')?.getAttribute('aria-busy') === 'true');
+  rapporter(nom, stat([premiere]), objectif);
+  const tComplet = Date.now();
+  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
+  console.log(`  (${conservees ? 'lignes conservées de la session précédente ; ' : ''}liste complète, lecture terminée : ${Date.now() - tComplet} ms après la peinture)`);
+  await page.waitForTimeout(2000);
+}
+
 async function connecter(page) {
   await page.goto(`http://127.0.0.1:${PORT}/index.html`);
   // A reload within the session goes straight to the home screen.
@@ -106,13 +125,16 @@ try {
   console.log(`== Volume — ${NOMBRE} contrats, Chromium ${navigateur.version}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
   if (generation.ecrites) console.log(`  (${generation.ecrites} contrats écrits par la sauvegarde du magasin en ${(generation.duree / 1000).toFixed(1)} s)`);
 
+  // The studio opened its contracts in an earlier session: the list's first rows are kept.
+  await page.getByTestId('nav-module1').click();
+  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
+  await page.waitForTimeout(500);
+
   // A fresh page: nothing kept in memory from the writing.
   const tDemarrage = Date.now();
   await connecter(page);
-  await page.getByTestId('kpi-total-fiches').filter({ hasText: new RegExp(`^${NOMBRE}`) }).waitFor();
+  await attendreAccueil(page);
   console.log(`  (rechargement de la page jusqu'à l'accueil compté : ${Date.now() - tDemarrage} ms)`);
-  await page.waitForFunction(() => !!window.__ZERPAL_MAGASIN__);
-  await installerChrono(page);
 
   const comptes = [];
   for (let i = 0; i < 5; i++) {
@@ -124,13 +146,21 @@ try {
   }
   rapporter("Comptes de l'accueil (5 tables, fiches hors formation)", stat(comptes), OBJECTIFS.comptes);
 
-  const premiere = await page.evaluate(() =>
-    window.__mesurer(() => document.querySelector('[data-testid="nav-module1"]').click(), '[data-testid="liste-module1"] tbody tr'));
-  rapporter('Première ouverture du module 1 → liste peinte', stat([premiere]), OBJECTIFS.ouverture);
-  const tComplet = Date.now();
-  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
-  console.log(`  (liste complète, lecture terminée : ${Date.now() - tComplet} ms après la peinture)`);
-  await page.waitForTimeout(2000);
+  await mesurerPremiereOuverture(page, 'Première ouverture du module 1 → liste peinte', OBJECTIFS.ouverture);
+  // The same without the kept rows (as after writes made while the list was not shown): the
+  // list waits for the whole table.
+  await page.evaluate(() => new Promise((ok, ko) => {
+    const o = indexedDB.open('zerpal_com_zerpal_lumivane');
+    o.onerror = () => ko(o.error);
+    o.onsuccess = () => {
+      const tx = o.result.transaction('meta', 'readwrite');
+      tx.objectStore('meta').delete('tete_liste:prestations_mariages:operationnel');
+      tx.oncomplete = () => ok(o.result.close());
+    };
+  }));
+  await connecter(page);
+  await attendreAccueil(page);
+  await mesurerPremiereOuverture(page, '  même ouverture sans lignes conservées (table écrite depuis)');
 
   const frappes = [];
   for (const requete of ['mabiala', 'eleve', 'soldé', '2026', 'pre-0999', 'mtn money']) {
