@@ -5,7 +5,9 @@
 // such column is not enough.
 import { useLayoutEffect, useRef } from 'preact/hooks';
 
-const ATTRIBUT = 'data-cede';
+/** Positions a cell can have: the check box, six list columns, the actions (module_screen.css hides 1 to 7). */
+const POSITIONS_CEDABLES = 7;
+const PREFIXE = 'data-cede-';
 
 /** Positions (from 0) of the columns that may give way, last first, read from a body row's cells. */
 export function colonnesSouples(classesCellules: readonly string[]): number[] {
@@ -17,19 +19,38 @@ export function colonnesSouples(classesCellules: readonly string[]): number[] {
   return positions.reverse();
 }
 
-function ajuster(cadre: HTMLElement): void {
+/**
+ * Hides the fewest columns that may give way (taken in their order) for the table to fit its
+ * frame, or all of them. The table carries one `data-cede-<position>` attribute per hidden
+ * column, so rows drawn later hide the same cells. Each try costs a layout: the search starts
+ * from the columns hidden last time, which usually still hold after a keystroke.
+ */
+export function ajuster(cadre: HTMLElement): void {
   const table = cadre.querySelector('table');
   // Plain selectors rather than `tBodies`/`rows`: the same in every engine and DOM double.
   const premiere = table?.querySelector<HTMLTableRowElement>('tbody > tr');
   if (!table || !premiere) return;
-  for (const cellule of table.querySelectorAll(`[${ATTRIBUT}]`)) cellule.removeAttribute(ATTRIBUT);
-  const souples = colonnesSouples(Array.from(premiere.cells, (c) => c.className));
-  for (const position of souples) {
-    if (table.scrollWidth <= cadre.clientWidth + 1) return;
-    for (const ligne of Array.from(table.querySelectorAll<HTMLTableRowElement>('tr'))) {
-      // Rows spanning the table (the "more rows" line) have fewer cells and keep theirs.
-      if (ligne.cells.length === premiere.cells.length) ligne.cells[position]?.setAttribute(ATTRIBUT, '1');
+  const souples = colonnesSouples(Array.from(premiere.cells, (c) => c.className)).filter((p) => p <= POSITIONS_CEDABLES);
+  // Columns of another module or layout shown in the same table before.
+  for (const nom of table.getAttributeNames())
+    if (nom.startsWith(PREFIXE) && !souples.includes(Number(nom.slice(PREFIXE.length)))) table.removeAttribute(nom);
+  const cacher = (k: number) => souples.forEach((position, i) => table.toggleAttribute(`${PREFIXE}${position}`, i < k));
+  const tient = () => table.scrollWidth <= cadre.clientWidth + 1;
+  let k = 0;
+  while (k < souples.length && table.hasAttribute(`${PREFIXE}${souples[k]}`)) k++;
+  cacher(k);
+  if (tient()) {
+    // Fewer may do now.
+    while (k > 0) {
+      cacher(k - 1);
+      if (!tient()) return cacher(k);
+      k--;
     }
+    return;
+  }
+  while (k < souples.length) {
+    cacher(++k);
+    if (tient()) return;
   }
 }
 
