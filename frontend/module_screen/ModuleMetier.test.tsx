@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/pr
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { viderCache } from './cache';
+import { amorcerCache, annoncerAmorcage, viderCache } from './cache';
 import type { AccesFiches, AccesTete, ResultatEcriture } from './ecriture';
 import type { TeteListe } from '../store/teteListe';
 import { oublierMemoiresListe } from './memoire';
@@ -220,6 +220,24 @@ describe('first opening with the head kept last time', () => {
     expect(await screen.findByText('Chargement des données locales...')).toBeTruthy();
     lent.finir();
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+  });
+
+  it("shows the home screen's warm-up records as soon as they are read, then reads the table itself", async () => {
+    let finAmorcage = () => undefined as void;
+    annoncerAmorcage(module1.table, new Promise<void>((ok) => (finAmorcage = () => (amorcerCache(module1.table, contrats), ok()))));
+    const lent = accesLent(null);
+    let lectures = 0;
+    const lister = lent.acces.lister;
+    lent.acces.lister = () => (lectures++, lister());
+    render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
+    expect(await screen.findByText('Chargement des données locales...')).toBeTruthy();
+    expect(lectures).toBe(0);
+    finAmorcage();
+    expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+    await waitFor(() => expect(lectures).toBe(1));
+    expect(document.querySelector('[aria-busy="true"].zerpal-module')).toBeTruthy();
+    lent.finir();
+    await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
   });
 
   it('keeps no head of a searched list', async () => {

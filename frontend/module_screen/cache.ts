@@ -30,6 +30,28 @@ export function amorcerCache(table: string, toutes: readonly Fiche[]): void {
   }
 }
 
+/** The home screen's warm-up reading a table now, by table. */
+const amorcages = new Map<string, Promise<unknown>>();
+
+/**
+ * Notes that the home screen's warm-up reads `table` until `lecture` settles: a module opened
+ * meanwhile waits for it rather than reading the same table at the same time.
+ */
+export function annoncerAmorcage(table: string, lecture: Promise<unknown>): void {
+  amorcages.set(table, lecture);
+  const fin = () => {
+    if (amorcages.get(table) === lecture) amorcages.delete(table);
+  };
+  lecture.then(fin, fin);
+}
+
+/** The warm-up reading `table` now, if any; it never rejects. */
+export function amorcageEnCours(table: string): Promise<void> | null {
+  const lecture = amorcages.get(table);
+  return lecture ? lecture.then(() => undefined, () => undefined) : null;
+}
+
 export function viderCache(): void {
   derniers.clear();
+  amorcages.clear();
 }

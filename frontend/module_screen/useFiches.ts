@@ -6,7 +6,7 @@
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { fichesEnCache, mettreEnCache } from './cache';
+import { amorcageEnCours, fichesEnCache, mettreEnCache } from './cache';
 import type { TeteListe } from '../store/teteListe';
 import type { AccesFiches } from './ecriture';
 import { fichesAffichees, memesFiches, type SensTri } from './liste';
@@ -69,6 +69,15 @@ export function useFiches(
           teteRetenue.current = JSON.stringify(lue.tete);
           setApercu(lue);
         }
+      }
+      // The home screen's warm-up is reading this table: its records first, rather than two
+      // readings of one table at once; the table is read again below all the same.
+      const amorcage = montree.current === null && acces.tete ? amorcageEnCours(module.table) : null;
+      if (amorcage) {
+        await amorcage;
+        if (no !== chargementNo.current) return;
+        const amorcees = fichesEnCache(module.table, formation);
+        if (amorcees && montree.current === null) montrer(amorcees);
       }
       const { fiches: toutes, marque } = acces.tete ? await acces.tete.lister() : { fiches: await acces.lister(), marque: undefined };
       if (no !== chargementNo.current) return;

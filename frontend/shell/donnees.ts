@@ -8,7 +8,7 @@ import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../store/schema'
 import { compterFichesParTable } from '../store/fiches';
 import { apresLesComptes } from '../store/formation';
 import type { Fiche } from '../modules/types';
-import { amorcerCache, fichesEnCache } from '../module_screen/cache';
+import { amorcerCache, annoncerAmorcage, fichesEnCache } from '../module_screen/cache';
 import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
 import type { CompteLocal } from './contexte';
@@ -68,7 +68,9 @@ function amorcerModulesAuRepos(): void {
     .then(async () => {
       for (const m of MODULES) {
         if (fichesEnCache(m.table, false) !== null) continue;
-        const toutes = await lireTableEnRetrait(m.table);
+        const lecture = lireTableEnRetrait(m.table);
+        annoncerAmorcage(m.table, lecture);
+        const toutes = await lecture;
         // The screen may have read the table meanwhile: its reading is the fresher one.
         if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes);
       }
