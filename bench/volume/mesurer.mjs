@@ -1,6 +1,8 @@
 // A decade of records: 100 000 contracts in module 1 (written through the store's own save path,
 // each with its journal entry), on the real application in Debian's Chromium. Figures and goals:
-//   home screen counts ≤ 500 ms; first opening of the module ≤ 1 s to the painted list;
+//   home screen counts ≤ 500 ms; first opening of the module ≤ 1 s to the painted list (the
+//   module was opened in the session that wrote the records, as a studio opened it yesterday;
+//   the same opening without the rows kept from then is reported beside it);
 //   a search keystroke ≤ 150 ms (max over 30); a sort click ≤ 300 ms; the page's memory;
 //   verifying the journal's chain of 100 000 entries ≤ 3 s, with progress on the journal screen.
 // The browser profile is kept in build/banc-volume-profil: a later run reuses the records written
