@@ -74,8 +74,14 @@ export async function lireJournal(): Promise<EntreeJournal[]> {
  */
 export const TRANCHE_VERIFICATION = 250;
 
-/** Slices asked for ahead of the one being checked, so that the database is never idle. */
-const TRANCHES_EN_AVANCE = 3;
+/**
+ * Slices read in one transaction. Each transaction costs the page and the database about as
+ * much as reading a slice of 250 entries, so slices are asked for a few at a time.
+ */
+const TRANCHES_PAR_LECTURE = 4;
+
+/** Slices asked for ahead of the one being checked (two transactions' worth), so that the database is never idle. */
+const TRANCHES_EN_AVANCE = 2 * TRANCHES_PAR_LECTURE;
 
 /** The page is let draw (the progress) at most this often. */
 const INTERVALLE_PAUSE_MS = 50;
@@ -126,19 +132,19 @@ export async function verifierJournal(
   const rangsUtilisables = async (): Promise<boolean> =>
     (await db.countFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(min, max))) === total;
 
-  const lire = (debut: number): Promise<EntreeJournal[]> =>
-    db.getAllFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(debut, debut + tailleTranche, false, true)) as Promise<
-      EntreeJournal[]
-    >;
   const suite = debutVerification();
   // The slices asked for and not checked yet, in rank order, up to the highest rank: the
   // database reads ahead while the page hashes. The check stops once the count is reached.
   const demandees: Promise<EntreeJournal[]>[] = [];
   let prochaine = Math.floor(min);
   const demander = (): void => {
-    while (demandees.length < TRANCHES_EN_AVANCE && prochaine <= max) {
-      demandees.push(lire(prochaine));
-      prochaine += tailleTranche;
+    while (demandees.length + TRANCHES_PAR_LECTURE <= TRANCHES_EN_AVANCE && prochaine <= max) {
+      const rangs = db.transaction(TABLE_JOURNAL).store.index('rang_ajout');
+      for (let k = 0; k < TRANCHES_PAR_LECTURE && prochaine <= max; k++) {
+        const plage = IDBKeyRange.bound(prochaine, prochaine + tailleTranche, false, true);
+        demandees.push(rangs.getAll(plage) as Promise<EntreeJournal[]>);
+        prochaine += tailleTranche;
+      }
     }
   };
   const abandonner = (): void => {
