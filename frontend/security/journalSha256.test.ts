@@ -2,7 +2,7 @@ import { createHash, webcrypto } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
 import { versHex } from './credentials';
 import { calculerHashCourant, HASH_INITIAL, texteEmpreinte } from './journalChaine';
-import { empreinteSha256HexJournal, sha256Journal } from './journalSha256';
+import { empreinteSha256HexJournal, empreinteSha256MotsJournal, motsDepuisHex, sha256Journal } from './journalSha256';
 
 const encodeur = new TextEncoder();
 const parWebCrypto = async (texte: string): Promise<string> =>
@@ -57,5 +57,37 @@ describe('SHA-256 of the journal', () => {
       details: 'version=1',
     };
     expect(calculerHashCourant(champs)).toBe(await parWebCrypto(texteEmpreinte(champs)));
+  });
+});
+
+describe('digests kept as words', () => {
+  const enMots = (hex: string): number[] => Array.from({ length: 8 }, (_, m) => parseInt(hex.slice(m * 8, m * 8 + 8), 16) | 0);
+
+  it.each(['', 'abc', 'Réservé — Acompte reçu', '😀'.repeat(14), 'x'.repeat(300)])('are the words of the hexadecimal digest of "%s"', (texte) => {
+    const sortie = new Int32Array(12).fill(7);
+    empreinteSha256MotsJournal(texte, sortie, 2);
+    expect([...sortie]).toEqual([7, 7, ...enMots(empreinteSha256HexJournal(texte)), 7, 7]);
+  });
+
+  it('read back from 64 lower-case hexadecimal digits', () => {
+    const hex = createHash('sha256').update('abc').digest('hex');
+    const sortie = new Int32Array(8);
+    expect(motsDepuisHex(hex, sortie, 0)).toBe(true);
+    expect([...sortie]).toEqual(enMots(hex));
+    expect(motsDepuisHex(HASH_INITIAL, sortie, 0)).toBe(true);
+    expect([...sortie]).toEqual(new Array(8).fill(0));
+  });
+
+  // Such a value can equal no digest: reading it as one would let a damaged entry pass.
+  it.each([
+    ['capitals', 'BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD'],
+    ['63 digits', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015a'],
+    ['65 digits', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015add'],
+    ['a letter past f', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ag'],
+    ['a space', ' a7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'],
+    ['a number', 42],
+    ['nothing', undefined],
+  ])('refused when it holds %s', (_nom, valeur) => {
+    expect(motsDepuisHex(valeur, new Int32Array(8), 0)).toBe(false);
   });
 });

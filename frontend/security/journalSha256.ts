@@ -68,9 +68,9 @@ function compresser(octets: Uint8Array, longueur: number): void {
 
 /**
  * SHA-256 of the first `n` bytes of `octets`, which must have room for the padding after them
- * (up to 72 more bytes, overwritten). The digest is left in `SORTIE`.
+ * (up to 72 more bytes, overwritten). The digest is left in `H`.
  */
-function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
+function hacher(octets: Uint8Array, n: number): void {
   const total = (((n + 8) >>> 6) + 1) << 6;
   octets[n] = 0x80;
   octets.fill(0, n + 1, total - 8);
@@ -87,6 +87,11 @@ function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
   octets[total - 1] = bas;
   H.set(H0_SHA256);
   compresser(octets, total);
+}
+
+/** As `hacher`, with the digest as bytes in `SORTIE`. */
+function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
+  hacher(octets, n);
   for (let i = 0, j = 0; i < 8; i++, j += 4) {
     const x = H[i];
     SORTIE[j] = x >>> 24;
@@ -104,15 +109,49 @@ export function sha256Journal(donnees: Uint8Array): Uint8Array {
   return hacherAvecRemplissage(copie, donnees.length).slice();
 }
 
-/** SHA-256 of the text's UTF-8 bytes, as 64 lower-case hexadecimal digits. */
-export function empreinteSha256HexJournal(texte: string): string {
+/** Makes room in the buffer for a text of `unites` UTF-16 units and its padding. */
+function prevoir(unites: number): void {
   // At most 3 UTF-8 bytes per UTF-16 unit (a surrogate pair: 4 bytes for 2 units), plus the padding.
-  const besoin = texte.length * 3 + 72;
+  const besoin = unites * 3 + 72;
   if (tampon.length < besoin) {
     let taille = tampon.length;
     while (taille < besoin) taille *= 2;
     tampon = new Uint8Array(taille);
   }
+}
+
+/** SHA-256 of the text's UTF-8 bytes, as 64 lower-case hexadecimal digits. */
+export function empreinteSha256HexJournal(texte: string): string {
+  prevoir(texte.length);
   const { written } = encodeur.encodeInto(texte, tampon);
   return versHex(hacherAvecRemplissage(tampon, written));
+}
+
+/**
+ * SHA-256 of the text's UTF-8 bytes as 8 words, written into `sortie` from `position`: a check
+ * keeps them without making a text of each digest.
+ */
+export function empreinteSha256MotsJournal(texte: string, sortie: Int32Array, position: number): void {
+  prevoir(texte.length);
+  hacher(tampon, encodeur.encodeInto(texte, tampon).written);
+  sortie.set(H, position);
+}
+
+/**
+ * Reads a digest written as 64 lower-case hexadecimal digits into 8 words of `sortie` from
+ * `position`; false for any other value (the words are then left unspecified).
+ */
+export function motsDepuisHex(texte: unknown, sortie: Int32Array, position: number): boolean {
+  if (typeof texte !== 'string' || texte.length !== 64) return false;
+  for (let m = 0; m < 8; m++) {
+    let mot = 0;
+    for (let j = m * 8; j < m * 8 + 8; j++) {
+      const c = texte.charCodeAt(j);
+      const chiffre = c >= 0x30 && c <= 0x39 ? c - 0x30 : c >= 0x61 && c <= 0x66 ? c - 0x57 : -1;
+      if (chiffre < 0) return false;
+      mot = (mot << 4) | chiffre;
+    }
+    sortie[position + m] = mot;
+  }
+  return true;
 }
