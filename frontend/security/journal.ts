@@ -94,7 +94,7 @@ const pause = (): Promise<void> => new Promise((ok) => setTimeout(ok, 0));
  * hexadecimal digits, so each range holds about as many entries; any other key still falls in
  * one of them (numbers and texts below the first bound in the first, the rest in the last).
  */
-export function plagesIdentifiants(nombre: number): (IDBKeyRange | null)[] {
+function plagesIdentifiants(nombre: number): (IDBKeyRange | null)[] {
   const n = Math.min(0x10000, Math.max(1, Math.floor(nombre)));
   if (n === 1) return [null];
   const bornes = Array.from({ length: n - 1 }, (_, k) => Math.floor(((k + 1) * 0x10000) / n).toString(16).padStart(4, '0'));
