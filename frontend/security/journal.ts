@@ -122,7 +122,7 @@ export async function verifierJournal(
   suivi?.(0, total);
   if (total === 0) return { intact: true, total: 0 };
 
-  const verification = new VerificationDesordre();
+  const verification = new VerificationDesordre(total);
   const plages = plagesIdentifiants(Math.ceil(total / tailleTranche));
   // The slices asked for and not checked yet, in key order.
   const demandees: Promise<EntreeJournal[]>[] = [];

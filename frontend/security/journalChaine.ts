@@ -2,7 +2,7 @@
 // and the verification. Each entry's digest covers its content and the previous digest, so
 // changing, removing or inserting an entry breaks the chain from that point on.
 
-import { empreinteSha256HexJournal, empreinteSha256MotsJournal, motsDepuisHex } from './journalSha256';
+import { empreinteMotsJournal, empreinteSha256HexJournal, motsDepuisHex } from './journalSha256';
 
 /** `hash_precedent` of the first entry. */
 export const HASH_INITIAL = '0'.repeat(64);
@@ -162,15 +162,24 @@ const MOTS = 8;
  */
 export class VerificationDesordre {
   private nombre = 0;
-  private rangs = new Float64Array(256);
+  private rangs: Float64Array;
   private readonly horodatages: string[] = [];
   /** The digest computed from each entry's own fields. */
-  private empreintes = new Int32Array(256 * MOTS);
+  private empreintes: Int32Array;
   /** Each entry's `hash_precedent`, as read. */
-  private precedents = new Int32Array(256 * MOTS);
+  private precedents: Int32Array;
   /** Per entry: 1 when its `hash_courant` is its digest, 2 when its `hash_precedent` reads as a digest. */
-  private etats = new Uint8Array(256);
+  private etats: Uint8Array;
   private readonly lu = new Int32Array(MOTS);
+
+  /** `prevues`: the number of entries expected (room grows past it if need be). */
+  constructor(prevues = 256) {
+    const n = Math.max(16, prevues);
+    this.rangs = new Float64Array(n);
+    this.empreintes = new Int32Array(n * MOTS);
+    this.precedents = new Int32Array(n * MOTS);
+    this.etats = new Uint8Array(n);
+  }
 
   /** Entries received so far. */
   get recues(): number {
@@ -195,7 +204,7 @@ export class VerificationDesordre {
       const i = this.nombre++;
       this.rangs[i] = rang(e);
       this.horodatages.push(e.horodatage);
-      empreinteSha256MotsJournal(texteEmpreinte(e), this.empreintes, i * MOTS);
+      empreinteMotsJournal(e, this.empreintes, i * MOTS);
       let etat = 0;
       if (motsDepuisHex(e.hash_courant, this.lu, 0) && memesMots(this.lu, 0, this.empreintes, i * MOTS)) etat |= 1;
       if (motsDepuisHex(e.hash_precedent, this.precedents, i * MOTS)) etat |= 2;
@@ -212,7 +221,7 @@ export class VerificationDesordre {
     const ordre = ordreDeChaine(this.rangs.subarray(0, this.nombre), this.horodatages);
     const n = Math.min(total, ordre.length);
     // The words of HASH_INITIAL, then of the last digest followed (which its entry carries).
-    let attendu = new Int32Array(MOTS);
+    let attendu: Int32Array = new Int32Array(MOTS);
     let debut = 0;
     for (let i = 0; i < n; i++) {
       const k = ordre[i];

@@ -7,6 +7,7 @@
 // compare it with Web Crypto and node's hash on the published vectors and the block boundaries.
 
 import { versHex } from './credentials';
+import type { ChampsHaches } from './journalChaine';
 import { H0_SHA256, K_SHA256 } from './sha256Bloc';
 
 /** Bound here once: the loop below reads it 64 times a block. */
@@ -127,15 +128,50 @@ export function empreinteSha256HexJournal(texte: string): string {
   return versHex(hacherAvecRemplissage(tampon, written));
 }
 
+/** Writes the text's UTF-8 bytes into the buffer from `position`; returns the position after them. */
+function ecrire(texte: string, position: number): number {
+  // Journal fields are mostly ASCII, copied byte for byte (the page's encoder costs more per call
+  // than such a copy); from the first other character on, the encoder writes the rest. A
+  // surrogate pair is never cut: both its halves are above ASCII.
+  for (let i = 0; i < texte.length; i++) {
+    const c = texte.charCodeAt(i);
+    if (c >= 0x80) return position + encodeur.encodeInto(texte.substring(i), tampon.subarray(position)).written;
+    tampon[position++] = c;
+  }
+  return position;
+}
+
+/** A field as the digest input joins it (as `Array.prototype.join` does): nothing for a missing value, else its text. */
+const texteChamp = (v: unknown): string => (v === undefined || v === null ? '' : String(v));
+
 /**
- * SHA-256 of the text's UTF-8 bytes as 8 words, written into `sortie` from `position`: a check
- * keeps them without making a text of each digest.
+ * SHA-256 of an entry's digest input (its six fields joined by "|", see `texteEmpreinte`) as 8
+ * words, written into `sortie` from `position`: a check keeps them without making a text of
+ * each digest, and the input itself is never put together, each field being written straight
+ * into the buffer.
  */
-export function empreinteSha256MotsJournal(texte: string, sortie: Int32Array, position: number): void {
-  prevoir(texte.length);
-  hacher(tampon, encodeur.encodeInto(texte, tampon).written);
+export function empreinteMotsJournal(e: ChampsHaches, sortie: Int32Array, position: number): void {
+  const champs = [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details];
+  let unites = champs.length;
+  for (let k = 0; k < champs.length; k++) {
+    const t = texteChamp(champs[k]);
+    champs[k] = t;
+    unites += t.length;
+  }
+  prevoir(unites);
+  let n = 0;
+  for (let k = 0; k < champs.length; k++) {
+    if (k > 0) tampon[n++] = 0x7c; // "|"
+    n = ecrire(champs[k], n);
+  }
+  hacher(tampon, n);
   sortie.set(H, position);
 }
+
+/** Value of each hexadecimal digit of a digest by character code; -1 for any other character. */
+const CHIFFRES_HEX = new Int8Array(128).fill(-1);
+for (let c = 0; c < 10; c++) CHIFFRES_HEX[0x30 + c] = c;
+for (let c = 0; c < 6; c++) CHIFFRES_HEX[0x61 + c] = 10 + c;
 
 /**
  * Reads a digest written as 64 lower-case hexadecimal digits into 8 words of `sortie` from
@@ -147,7 +183,7 @@ export function motsDepuisHex(texte: unknown, sortie: Int32Array, position: numb
     let mot = 0;
     for (let j = m * 8; j < m * 8 + 8; j++) {
       const c = texte.charCodeAt(j);
-      const chiffre = c >= 0x30 && c <= 0x39 ? c - 0x30 : c >= 0x61 && c <= 0x66 ? c - 0x57 : -1;
+      const chiffre = c < 0x80 ? CHIFFRES_HEX[c] : -1;
       if (chiffre < 0) return false;
       mot = (mot << 4) | chiffre;
     }
