@@ -67,7 +67,7 @@ export async function lireJournal(): Promise<EntreeJournal[]> {
 /**
  * Entries read and checked at a time (on average): the screen shows its progress between two
  * slices. Small reads cost the database less per entry: in Chromium, reading 100 000 entries
- * costs its database process about half the time in slices of 250 as in slices of 5 000.
+ * costs its database process about half the time in slices of 250 as in slices of 1 000.
  */
 export const TRANCHE_VERIFICATION = 250;
 
@@ -108,7 +108,7 @@ function plagesIdentifiants(nombre: number): (IDBKeyRange | null)[] {
 /**
  * `verifierJournal`: recomputes the whole chain. The journal is never pruned, so it is read in
  * slices of consecutive keys, not in chain order: following the rank index, the database
- * fetches each entry from elsewhere in the table, which costs it about twice as much. Each
+ * fetches each entry from elsewhere in the table, which costs it half as much again. Each
  * entry's own digest is checked as its slice comes, the next slices being read meanwhile, and
  * `suivi` hears every `tailleTranche` entries checked, the page staying free to draw it. Once
  * all are read, the links are followed in chain order (see `VerificationDesordre`).
@@ -146,7 +146,9 @@ export async function verifierJournal(
       const tranche = await (demandees.shift() as Promise<EntreeJournal[]>);
       demander();
       verification.ajouter(tranche);
-      for (const recues = Math.min(verification.recues, total); annoncees + tailleTranche <= recues; ) {
+      // Progress goes by whole slices: the key ranges hold uneven numbers of entries.
+      const recues = Math.min(verification.recues, total);
+      while (annoncees + tailleTranche <= recues) {
         annoncees += tailleTranche;
         suivi?.(annoncees, total);
       }
