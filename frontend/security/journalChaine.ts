@@ -187,8 +187,8 @@ export class VerificationDesordre {
   }
 
   private agrandir(): void {
-    const plus = <T extends Float64Array | Int32Array | Uint8Array>(t: T, T: new (n: number) => T): T => {
-      const u = new T(t.length * 2);
+    const plus = <T extends Float64Array | Int32Array | Uint8Array>(t: T, Tableau: new (n: number) => T): T => {
+      const u = new Tableau(t.length * 2);
       u.set(t);
       return u;
     };
