@@ -140,11 +140,24 @@ describe('a long journal checked in slices', () => {
 
   it('never reads more than one slice at a time', async () => {
     await remplir(7);
-    const lectures = vi.spyOn(IDBIndex.prototype, 'getAll');
-    const toutes = vi.spyOn(IDBObjectStore.prototype, 'getAll');
+    const parIndex = vi.spyOn(IDBIndex.prototype, 'getAll');
+    const lectures = vi.spyOn(IDBObjectStore.prototype, 'getAll');
     expect(await verifierJournal(undefined, 3)).toEqual({ intact: true, total: 7 });
-    expect(toutes).not.toHaveBeenCalled();
+    expect(parIndex).not.toHaveBeenCalled();
     expect(lectures).toHaveBeenCalledTimes(3);
+    for (const [plage] of lectures.mock.calls) expect(plage).toBeInstanceOf(IDBKeyRange);
+  });
+
+  it('reads every entry whatever its key, in slices of consecutive keys', async () => {
+    // The slices split the keys by their first hexadecimal digits; keys of any other shape
+    // still fall in the first or the last one.
+    const ids = ['0000', '00', '', 'ZZ', '7fff-x', '8000', 'a1', 'ffff', 'ffffff', 'zz', '\u00e9t\u00e9'];
+    let n = 0;
+    vi.spyOn(crypto, 'randomUUID').mockImplementation(() => ids[n++] as ReturnType<typeof crypto.randomUUID>);
+    const entrees = await remplir(ids.length);
+    expect(await verifierJournal(undefined, 2)).toEqual({ intact: true, total: ids.length });
+    await remplacer({ ...entrees[9], details: 'n=x' });
+    expect(await verifierJournal(undefined, 2)).toEqual({ intact: false, total: ids.length, anomalieIndex: 9 });
   });
 
   it('still places an entry whose rank was removed by hand', async () => {

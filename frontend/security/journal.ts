@@ -6,13 +6,10 @@ import { dansTransaction, obtenirBase, type TransactionEcriture } from '../store
 import { TABLE_JOURNAL } from '../store/schema';
 import { nouvelUuid } from './uuid';
 import {
-  comparerOrdreChaine,
   construireEntree,
-  debutVerification,
   NB_ENTREES_RECENTES,
   trierOrdreChaine,
-  verifierChaine,
-  verifierTranche,
+  VerificationDesordre,
   type EntreeJournal,
   type ResultatVerification,
 } from './journalChaine';
@@ -68,14 +65,20 @@ export async function lireJournal(): Promise<EntreeJournal[]> {
 }
 
 /**
- * Entries read and checked at a time: the screen shows its progress between two slices. Small
- * reads cost the database less per entry: in Chromium, reading 100 000 entries through the rank
- * index costs its database process about half the time in slices of 250 as in slices of 5 000.
+ * Entries read and checked at a time (on average): the screen shows its progress between two
+ * slices. Small reads cost the database less per entry: in Chromium, reading 100 000 entries
+ * costs its database process about half the time in slices of 250 as in slices of 1 000.
  */
 export const TRANCHE_VERIFICATION = 250;
 
-/** Slices asked for ahead of the one being checked, so that the database is never idle. */
-const TRANCHES_EN_AVANCE = 3;
+/**
+ * Slices read in one transaction. Each transaction costs the page and the database about as
+ * much as reading a slice of 250 entries, so slices are asked for a few at a time.
+ */
+const TRANCHES_PAR_LECTURE = 4;
+
+/** Slices asked for ahead of the one being checked (two transactions' worth), so that the database is never idle. */
+const TRANCHES_EN_AVANCE = 2 * TRANCHES_PAR_LECTURE;
 
 /** The page is let draw (the progress) at most this often. */
 const INTERVALLE_PAUSE_MS = 50;
@@ -85,80 +88,71 @@ export type SuiviVerification = (verifiees: number, total: number) => void;
 
 const pause = (): Promise<void> => new Promise((ok) => setTimeout(ok, 0));
 
-/** A finite number, or undefined. */
-const nombreFini = (cle: IDBValidKey | undefined): number | undefined =>
-  typeof cle === 'number' && Number.isFinite(cle) ? cle : undefined;
-
-/** The check of a journal some entries of which have no usable rank: the whole table in chain order. */
-async function verifierEnLisantTout(suivi?: SuiviVerification): Promise<ResultatVerification> {
-  const resultat = verifierChaine(await lireJournal());
-  suivi?.(resultat.total, resultat.total);
-  return resultat;
+/**
+ * `nombre` consecutive ranges of the table's keys that together hold every key, in key order
+ * (null: the whole table). Identifiers are random UUIDs, spread evenly over their first four
+ * hexadecimal digits, so each range holds about as many entries; any other key still falls in
+ * one of them (numbers and texts below the first bound in the first, the rest in the last).
+ */
+function plagesIdentifiants(nombre: number): (IDBKeyRange | null)[] {
+  const n = Math.min(0x10000, Math.max(1, Math.floor(nombre)));
+  if (n === 1) return [null];
+  const bornes = Array.from({ length: n - 1 }, (_, k) => Math.floor(((k + 1) * 0x10000) / n).toString(16).padStart(4, '0'));
+  return [
+    IDBKeyRange.upperBound(bornes[0], true),
+    ...bornes.slice(1).map((borne, k) => IDBKeyRange.bound(bornes[k], borne, false, true)),
+    IDBKeyRange.lowerBound(bornes[n - 2]),
+  ];
 }
 
 /**
  * `verifierJournal`: recomputes the whole chain. The journal is never pruned, so it is read in
- * slices of consecutive append ranks through the rank index (no full read, no sort) and
- * `suivi` hears of each slice checked, the page staying free to draw it. The next slices are
- * asked for before the current one is hashed, so the database reads while the page hashes. Should an
- * entry lack a usable rank (damaged by hand), the whole table is read and put in chain order
- * instead, which still gives that entry its place; the slices tell when that may be so (an
- * anomaly, or fewer entries than counted), and only then are the ranked entries counted, a
- * count that costs about as much as reading them through the index.
+ * slices of consecutive keys, not in chain order: following the rank index, the database
+ * fetches each entry from elsewhere in the table, which costs it half as much again. Each
+ * entry's own digest is checked as its slice comes, the next slices being read meanwhile, and
+ * `suivi` hears every `tailleTranche` entries checked, the page staying free to draw it. Once
+ * all are read, the links are followed in chain order (see `VerificationDesordre`).
  */
 export async function verifierJournal(
   suivi?: SuiviVerification,
   tailleTranche: number = TRANCHE_VERIFICATION,
 ): Promise<ResultatVerification> {
   const db = await obtenirBase();
-  const tx = db.transaction(TABLE_JOURNAL);
-  const index = tx.store.index('rang_ajout');
-  // The count and the lowest and highest ranks, asked for together.
-  const [total, premier, dernier] = await Promise.all([
-    tx.store.count(),
-    index.openKeyCursor(null, 'next'),
-    index.openKeyCursor(null, 'prev'),
-  ]);
+  const total = await db.count(TABLE_JOURNAL);
   suivi?.(0, total);
   if (total === 0) return { intact: true, total: 0 };
-  const [min, max] = [nombreFini(premier?.key), nombreFini(dernier?.key)];
-  if (min === undefined || max === undefined) return verifierEnLisantTout(suivi);
-  const rangsUtilisables = async (): Promise<boolean> =>
-    (await db.countFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(min, max))) === total;
 
-  const lire = (debut: number): Promise<EntreeJournal[]> =>
-    db.getAllFromIndex(TABLE_JOURNAL, 'rang_ajout', IDBKeyRange.bound(debut, debut + tailleTranche, false, true)) as Promise<
-      EntreeJournal[]
-    >;
-  const suite = debutVerification();
-  // The slices asked for and not checked yet, in rank order, up to the highest rank: the
-  // database reads ahead while the page hashes. The check stops once the count is reached.
+  const verification = new VerificationDesordre(total);
+  const plages = plagesIdentifiants(Math.ceil(total / tailleTranche));
+  // The slices asked for and not checked yet, in key order.
   const demandees: Promise<EntreeJournal[]>[] = [];
-  let prochaine = Math.floor(min);
+  let prochaine = 0;
   const demander = (): void => {
-    while (demandees.length < TRANCHES_EN_AVANCE && prochaine <= max) {
-      demandees.push(lire(prochaine));
-      prochaine += tailleTranche;
+    while (demandees.length + TRANCHES_PAR_LECTURE <= TRANCHES_EN_AVANCE && prochaine < plages.length) {
+      const table = db.transaction(TABLE_JOURNAL).store;
+      for (let k = 0; k < TRANCHES_PAR_LECTURE && prochaine < plages.length; k++) {
+        demandees.push(table.getAll(plages[prochaine++]) as Promise<EntreeJournal[]>);
+      }
     }
   };
   const abandonner = (): void => {
     for (const d of demandees.splice(0)) d.catch(() => undefined);
   };
+  let annoncees = 0;
   let pausee = performance.now();
   try {
     demander();
-    while (demandees.length > 0 && suite.verifiees < total) {
-      const tranche: EntreeJournal[] = await (demandees.shift() as Promise<EntreeJournal[]>);
+    while (demandees.length > 0) {
+      const tranche = await (demandees.shift() as Promise<EntreeJournal[]>);
       demander();
-      // Equal ranks (a damaged journal) fall in one slice and keep the order of the full check.
-      tranche.sort(comparerOrdreChaine);
-      const anomalie = verifierTranche(suite, tranche);
-      if (anomalie !== undefined) {
-        abandonner();
-        return (await rangsUtilisables()) ? { intact: false, total, anomalieIndex: anomalie } : verifierEnLisantTout(suivi);
+      verification.ajouter(tranche);
+      // Progress goes by whole slices: the key ranges hold uneven numbers of entries.
+      const recues = Math.min(verification.recues, total);
+      while (annoncees + tailleTranche <= recues) {
+        annoncees += tailleTranche;
+        suivi?.(annoncees, total);
       }
-      suivi?.(suite.verifiees, total);
-      if (suite.verifiees < total && performance.now() - pausee >= INTERVALLE_PAUSE_MS) {
+      if (demandees.length > 0 && performance.now() - pausee >= INTERVALLE_PAUSE_MS) {
         await pause();
         pausee = performance.now();
       }
@@ -166,9 +160,9 @@ export async function verifierJournal(
   } finally {
     abandonner();
   }
-  if (suite.verifiees < total && !(await rangsUtilisables())) return verifierEnLisantTout(suivi);
-  // Fewer entries than counted: some were removed during the check; what was read holds together.
-  return { intact: true, total: suite.verifiees };
+  const resultat = verification.conclure(total);
+  if (resultat.intact && resultat.total > annoncees) suivi?.(resultat.total, total);
+  return resultat;
 }
 
 /**

@@ -2,7 +2,7 @@
 // and the verification. Each entry's digest covers its content and the previous digest, so
 // changing, removing or inserting an entry breaks the chain from that point on.
 
-import { empreinteSha256HexJournal } from './journalSha256';
+import { empreinteMotsJournal, empreinteSha256HexJournal, motsDepuisHex } from './journalSha256';
 
 /** `hash_precedent` of the first entry. */
 export const HASH_INITIAL = '0'.repeat(64);
@@ -120,4 +120,120 @@ export function verifierChaine(entrees: readonly EntreeJournal[]): ResultatVerif
   return anomalie === undefined
     ? { intact: true, total: entrees.length }
     : { intact: false, total: entrees.length, anomalieIndex: anomalie };
+}
+
+/** Entry positions in chain order (see `comparerOrdreChaine`); equal places keep the given order. */
+function ordreDeChaine(rangs: Float64Array, horodatages: readonly string[]): ArrayLike<number> {
+  const n = rangs.length;
+  if (n === 0) return [];
+  // Ranks are normally distinct whole numbers: each entry then goes straight to its place.
+  let min = Infinity;
+  let max = -Infinity;
+  for (const r of rangs) {
+    if (r < min) min = r;
+    if (r > max) max = r;
+  }
+  if (rangs.every((r) => Number.isInteger(r)) && max - min < 4 * n) {
+    const places = new Int32Array(max - min + 1).fill(-1);
+    let distincts = true;
+    for (let i = 0; i < n && distincts; i++) {
+      if (places[rangs[i] - min] !== -1) distincts = false;
+      else places[rangs[i] - min] = i;
+    }
+    if (distincts) return places.filter((i) => i !== -1);
+  }
+  const h = horodatages;
+  return Array.from(rangs.keys()).sort((a, b) => rangs[a] - rangs[b] || (h[a] === h[b] ? a - b : h[a] < h[b] ? -1 : 1));
+}
+
+/** Words of a SHA-256 digest. */
+const MOTS = 8;
+
+/**
+ * A check fed with the entries in any order, slice after slice (the table gives them in key
+ * order, which costs the database far less than the chain order): each entry's own digest is
+ * computed as it comes, and its place and links are kept; `conclure` then follows the links in
+ * chain order. Fed in key order, it finds what `verifierChaine` finds over the same entries in
+ * chain order: entries of equal place keep the key order there too.
+ *
+ * Digests are kept as words, not texts, so that a long journal leaves no strings behind. A
+ * `hash_courant` or `hash_precedent` that is not 64 lower-case hexadecimal digits can equal no
+ * computed digest: its entry is faulty whichever test finds it first.
+ */
+export class VerificationDesordre {
+  private nombre = 0;
+  private rangs: Float64Array;
+  private readonly horodatages: string[] = [];
+  /** The digest computed from each entry's own fields. */
+  private empreintes: Int32Array;
+  /** Each entry's `hash_precedent`, as read. */
+  private precedents: Int32Array;
+  /** Per entry: 1 when its `hash_courant` is its digest, 2 when its `hash_precedent` reads as a digest. */
+  private etats: Uint8Array;
+  private readonly lu = new Int32Array(MOTS);
+
+  /** `prevues`: the number of entries expected (room grows past it if need be). */
+  constructor(prevues = 256) {
+    const n = Math.max(16, prevues);
+    this.rangs = new Float64Array(n);
+    this.empreintes = new Int32Array(n * MOTS);
+    this.precedents = new Int32Array(n * MOTS);
+    this.etats = new Uint8Array(n);
+  }
+
+  /** Entries received so far. */
+  get recues(): number {
+    return this.nombre;
+  }
+
+  private agrandir(): void {
+    const plus = <T extends Float64Array | Int32Array | Uint8Array>(t: T, Tableau: new (n: number) => T): T => {
+      const u = new Tableau(t.length * 2);
+      u.set(t);
+      return u;
+    };
+    this.rangs = plus(this.rangs, Float64Array);
+    this.empreintes = plus(this.empreintes, Int32Array);
+    this.precedents = plus(this.precedents, Int32Array);
+    this.etats = plus(this.etats, Uint8Array);
+  }
+
+  ajouter(entrees: readonly EntreeJournal[]): void {
+    for (const e of entrees) {
+      if (this.nombre === this.rangs.length) this.agrandir();
+      const i = this.nombre++;
+      this.rangs[i] = rang(e);
+      this.horodatages.push(e.horodatage);
+      empreinteMotsJournal(e, this.empreintes, i * MOTS);
+      let etat = 0;
+      if (motsDepuisHex(e.hash_courant, this.lu, 0) && memesMots(this.lu, 0, this.empreintes, i * MOTS)) etat |= 1;
+      if (motsDepuisHex(e.hash_precedent, this.precedents, i * MOTS)) etat |= 2;
+      this.etats[i] = etat;
+    }
+  }
+
+  /**
+   * Follows the chain over the first `total` entries in chain order (entries appended after
+   * the count was taken come last, and are left for the next check); fewer were received when
+   * some were removed meanwhile, and then what was received is checked.
+   */
+  conclure(total: number): ResultatVerification {
+    const ordre = ordreDeChaine(this.rangs.subarray(0, this.nombre), this.horodatages);
+    const n = Math.min(total, ordre.length);
+    // The words of HASH_INITIAL, then of the last digest followed (which its entry carries).
+    let attendu: Int32Array = new Int32Array(MOTS);
+    let debut = 0;
+    for (let i = 0; i < n; i++) {
+      const k = ordre[i];
+      if (this.etats[k] !== 3 || !memesMots(this.precedents, k * MOTS, attendu, debut)) return { intact: false, total, anomalieIndex: i };
+      attendu = this.empreintes;
+      debut = k * MOTS;
+    }
+    return { intact: true, total: n };
+  }
+}
+
+function memesMots(a: Int32Array, i: number, b: Int32Array, j: number): boolean {
+  for (let m = 0; m < MOTS; m++) if (a[i + m] !== b[j + m]) return false;
+  return true;
 }

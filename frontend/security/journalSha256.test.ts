@@ -1,8 +1,8 @@
 import { createHash, webcrypto } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
 import { versHex } from './credentials';
-import { calculerHashCourant, HASH_INITIAL, texteEmpreinte } from './journalChaine';
-import { empreinteSha256HexJournal, sha256Journal } from './journalSha256';
+import { calculerHashCourant, HASH_INITIAL, texteEmpreinte, type ChampsHaches } from './journalChaine';
+import { empreinteMotsJournal, empreinteSha256HexJournal, motsDepuisHex, sha256Journal } from './journalSha256';
 
 const encodeur = new TextEncoder();
 const parWebCrypto = async (texte: string): Promise<string> =>
@@ -57,5 +57,50 @@ describe('SHA-256 of the journal', () => {
       details: 'version=1',
     };
     expect(calculerHashCourant(champs)).toBe(await parWebCrypto(texteEmpreinte(champs)));
+  });
+});
+
+describe('digests kept as words', () => {
+  const enMots = (hex: string): number[] => Array.from({ length: 8 }, (_, m) => parseInt(hex.slice(m * 8, m * 8 + 8), 16) | 0);
+
+  const champs = (cible: unknown, details: unknown) =>
+    ({ hash_precedent: HASH_INITIAL, horodatage: '2026-12-01T08:00:00.000Z', utilisateur: 'patron', action: 'CREATION', cible, details }) as ChampsHaches;
+  // Fields written one by one into the digest input must give the bytes of the joined text.
+  it.each([
+    ['ASCII fields', 'prestations_mariages:0f8fad5b', 'version=1'],
+    ['accents and a dash', 'Réservé — Acompte reçu', 'Kimbembé & Aïcha ×30'],
+    ['a bar inside a value', 'Studio | Lumière', '|'],
+    ['emoji, then ASCII after them', '😀x😀', 'a'.repeat(300)],
+    ['lone surrogates at the ends of fields', '\ud800', '\udc00b'],
+    ['empty fields', '', ''],
+    ['a number and a missing value, as the join writes them', 42, undefined],
+    ['nothing at all', null, null],
+  ])('are the words of the entry\'s hexadecimal digest with %s', (_nom, cible, details) => {
+    const e = champs(cible, details);
+    const sortie = new Int32Array(12).fill(7);
+    empreinteMotsJournal(e, sortie, 2);
+    expect([...sortie]).toEqual([7, 7, ...enMots(calculerHashCourant(e)), 7, 7]);
+  });
+
+  it('read back from 64 lower-case hexadecimal digits', () => {
+    const hex = createHash('sha256').update('abc').digest('hex');
+    const sortie = new Int32Array(8);
+    expect(motsDepuisHex(hex, sortie, 0)).toBe(true);
+    expect([...sortie]).toEqual(enMots(hex));
+    expect(motsDepuisHex(HASH_INITIAL, sortie, 0)).toBe(true);
+    expect([...sortie]).toEqual(new Array(8).fill(0));
+  });
+
+  // Such a value can equal no digest: reading it as one would let a damaged entry pass.
+  it.each([
+    ['capitals', 'BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD'],
+    ['63 digits', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015a'],
+    ['65 digits', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015add'],
+    ['a letter past f', 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ag'],
+    ['a space', ' a7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad'],
+    ['a number', 42],
+    ['nothing', undefined],
+  ])('refused when it holds %s', (_nom, valeur) => {
+    expect(motsDepuisHex(valeur, new Int32Array(8), 0)).toBe(false);
   });
 });

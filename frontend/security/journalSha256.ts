@@ -7,6 +7,7 @@
 // compare it with Web Crypto and node's hash on the published vectors and the block boundaries.
 
 import { versHex } from './credentials';
+import type { ChampsHaches } from './journalChaine';
 import { H0_SHA256, K_SHA256 } from './sha256Bloc';
 
 /** Bound here once: the loop below reads it 64 times a block. */
@@ -68,9 +69,9 @@ function compresser(octets: Uint8Array, longueur: number): void {
 
 /**
  * SHA-256 of the first `n` bytes of `octets`, which must have room for the padding after them
- * (up to 72 more bytes, overwritten). The digest is left in `SORTIE`.
+ * (up to 72 more bytes, overwritten). The digest is left in `H`.
  */
-function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
+function hacher(octets: Uint8Array, n: number): void {
   const total = (((n + 8) >>> 6) + 1) << 6;
   octets[n] = 0x80;
   octets.fill(0, n + 1, total - 8);
@@ -87,6 +88,11 @@ function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
   octets[total - 1] = bas;
   H.set(H0_SHA256);
   compresser(octets, total);
+}
+
+/** As `hacher`, with the digest as bytes in `SORTIE`. */
+function hacherAvecRemplissage(octets: Uint8Array, n: number): Uint8Array {
+  hacher(octets, n);
   for (let i = 0, j = 0; i < 8; i++, j += 4) {
     const x = H[i];
     SORTIE[j] = x >>> 24;
@@ -104,15 +110,84 @@ export function sha256Journal(donnees: Uint8Array): Uint8Array {
   return hacherAvecRemplissage(copie, donnees.length).slice();
 }
 
-/** SHA-256 of the text's UTF-8 bytes, as 64 lower-case hexadecimal digits. */
-export function empreinteSha256HexJournal(texte: string): string {
+/** Makes room in the buffer for a text of `unites` UTF-16 units and its padding. */
+function prevoir(unites: number): void {
   // At most 3 UTF-8 bytes per UTF-16 unit (a surrogate pair: 4 bytes for 2 units), plus the padding.
-  const besoin = texte.length * 3 + 72;
+  const besoin = unites * 3 + 72;
   if (tampon.length < besoin) {
     let taille = tampon.length;
     while (taille < besoin) taille *= 2;
     tampon = new Uint8Array(taille);
   }
+}
+
+/** SHA-256 of the text's UTF-8 bytes, as 64 lower-case hexadecimal digits. */
+export function empreinteSha256HexJournal(texte: string): string {
+  prevoir(texte.length);
   const { written } = encodeur.encodeInto(texte, tampon);
   return versHex(hacherAvecRemplissage(tampon, written));
+}
+
+/** Writes the text's UTF-8 bytes into the buffer from `position`; returns the position after them. */
+function ecrire(texte: string, position: number): number {
+  // Journal fields are mostly ASCII, copied byte for byte (the page's encoder costs more per call
+  // than such a copy); from the first other character on, the encoder writes the rest. A
+  // surrogate pair is never cut: both its halves are above ASCII.
+  for (let i = 0; i < texte.length; i++) {
+    const c = texte.charCodeAt(i);
+    if (c >= 0x80) return position + encodeur.encodeInto(texte.substring(i), tampon.subarray(position)).written;
+    tampon[position++] = c;
+  }
+  return position;
+}
+
+/** A field as the digest input joins it (as `Array.prototype.join` does): nothing for a missing value, else its text. */
+const texteChamp = (v: unknown): string => (v === undefined || v === null ? '' : String(v));
+
+/**
+ * SHA-256 of an entry's digest input (its six fields joined by "|", see `texteEmpreinte`) as 8
+ * words, written into `sortie` from `position`: a check keeps them without making a text of
+ * each digest, and the input itself is never put together, each field being written straight
+ * into the buffer.
+ */
+export function empreinteMotsJournal(e: ChampsHaches, sortie: Int32Array, position: number): void {
+  const champs = [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details];
+  let unites = champs.length;
+  for (let k = 0; k < champs.length; k++) {
+    const t = texteChamp(champs[k]);
+    champs[k] = t;
+    unites += t.length;
+  }
+  prevoir(unites);
+  let n = 0;
+  for (let k = 0; k < champs.length; k++) {
+    if (k > 0) tampon[n++] = 0x7c; // "|"
+    n = ecrire(champs[k], n);
+  }
+  hacher(tampon, n);
+  sortie.set(H, position);
+}
+
+/** Value of each hexadecimal digit of a digest by character code; -1 for any other character. */
+const CHIFFRES_HEX = new Int8Array(128).fill(-1);
+for (let c = 0; c < 10; c++) CHIFFRES_HEX[0x30 + c] = c;
+for (let c = 0; c < 6; c++) CHIFFRES_HEX[0x61 + c] = 10 + c;
+
+/**
+ * Reads a digest written as 64 lower-case hexadecimal digits into 8 words of `sortie` from
+ * `position`; false for any other value (the words are then left unspecified).
+ */
+export function motsDepuisHex(texte: unknown, sortie: Int32Array, position: number): boolean {
+  if (typeof texte !== 'string' || texte.length !== 64) return false;
+  for (let m = 0; m < 8; m++) {
+    let mot = 0;
+    for (let j = m * 8; j < m * 8 + 8; j++) {
+      const c = texte.charCodeAt(j);
+      const chiffre = c < 0x80 ? CHIFFRES_HEX[c] : -1;
+      if (chiffre < 0) return false;
+      mot = (mot << 4) | chiffre;
+    }
+    sortie[position + m] = mot;
+  }
+  return true;
 }

@@ -27,9 +27,12 @@ export function texteVerification(r: ResultatVerification): string {
   return r.intact ? `Chaîne SHA-256 intacte (${r.total} entrées).` : `Anomalie détectée à l'index ${r.anomalieIndex}.`;
 }
 
+/** Numbers as French writes them; made once, as `toLocaleString` would make it again at each call. */
+const formatNombre = new Intl.NumberFormat('fr-FR');
+
 /** "Vérification en cours : 5 000 / 100 000 entrées…" while a long chain is checked. */
 export function texteProgression(verifiees: number, total: number): string {
-  const nombre = (n: number) => n.toLocaleString('fr-FR').replace(/\u202f|\u00a0/g, ' ');
+  const nombre = (n: number) => formatNombre.format(n).replace(/\u202f|\u00a0/g, ' ');
   return `Vérification en cours : ${nombre(verifiees)} / ${nombre(total)} entrées…`;
 }
 
