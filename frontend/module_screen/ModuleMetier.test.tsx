@@ -222,7 +222,7 @@ describe('first opening with the head kept last time', () => {
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
   });
 
-  it("shows the home screen's warm-up records as soon as they are read, then reads the table itself", async () => {
+  it("shows the home screen's warm-up records if they come before the table's own reading", async () => {
     let finAmorcage = () => undefined as void;
     annoncerAmorcage(module1.table, new Promise<void>((ok) => (finAmorcage = () => (amorcerCache(module1.table, contrats), ok()))));
     const lent = accesLent(null);
@@ -231,10 +231,9 @@ describe('first opening with the head kept last time', () => {
     lent.acces.lister = () => (lectures++, lister());
     render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
     expect(await screen.findByText('Chargement des données locales...')).toBeTruthy();
-    expect(lectures).toBe(0);
+    await waitFor(() => expect(lectures).toBe(1));
     finAmorcage();
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
-    await waitFor(() => expect(lectures).toBe(1));
     expect(document.querySelector('[aria-busy="true"].zerpal-module')).toBeTruthy();
     lent.finir();
     await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());

@@ -35,7 +35,7 @@ const amorcages = new Map<string, Promise<unknown>>();
 
 /**
  * Notes that the home screen's warm-up reads `table` until `lecture` settles: a module opened
- * meanwhile waits for it rather than reading the same table at the same time.
+ * meanwhile shows what it read if that comes before the module's own reading.
  */
 export function annoncerAmorcage(table: string, lecture: Promise<unknown>): void {
   amorcages.set(table, lecture);
