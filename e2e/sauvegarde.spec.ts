@@ -30,6 +30,13 @@ async function ecrireMeta(page: Page, cle: string, valeur: unknown): Promise<voi
   );
 }
 
+interface EntreeMeta {
+  cle: string;
+  valeur: unknown;
+}
+const estMarque = (e: EntreeMeta) => e.cle.startsWith('marque_ecriture:');
+const sansMarques = (entrees: EntreeMeta[]) => entrees.filter((e) => !estMarque(e));
+
 async function lireTables(page: Page): Promise<Record<string, unknown[]>> {
   const r: Record<string, unknown[]> = {};
   for (const t of TABLES) r[t] = await lireTable(page, t);
@@ -97,7 +104,7 @@ test.describe('at 1280 px', () => {
     await expect(message).toContainText('15 exemples supprimés');
     await ecrireMeta(page, 'tombstones_sync', [{ table: 'caisse_photographe', id: 'x1', deleted_at: '2026-12-01T00:00:00.000Z', deleted_by: 'awa' }]);
     const comptes = await lireTable(page, 'comptes');
-    const meta = await lireTable(page, 'meta');
+    const meta = await lireTable<EntreeMeta>(page, 'meta');
     const journal = await lireTable<{ id: string; action: string; details: string }>(page, 'journal');
 
     // Restore: a file that is not a backup is refused without opening the dialog.
@@ -126,7 +133,12 @@ test.describe('at 1280 px', () => {
     expect(await lireTables(page)).toEqual(sauvegardees);
     await expect(page.getByLabel('Entreprise *')).toHaveValue('Studio Avant');
     expect(await lireTable(page, 'comptes')).toEqual(comptes);
-    expect(await lireTable(page, 'meta')).toEqual(meta);
+    // The store's write marks are its own: each table restored carries a new one.
+    const metaApres = await lireTable<EntreeMeta>(page, 'meta');
+    expect(sansMarques(metaApres)).toEqual(sansMarques(meta));
+    const marques = metaApres.filter(estMarque);
+    expect(marques.map((m) => m.cle).sort()).toEqual(TABLES.map((t) => `marque_ecriture:${t}`).sort());
+    for (const marque of marques) expect(meta.find((m) => m.cle === marque.cle)?.valeur).not.toEqual(marque.valeur);
     expect(await lireTombstones(page)).toHaveLength(1);
     const apres = await lireTable<{ id: string; action: string; details: string }>(page, 'journal');
     const nouvelles = apres.filter((e) => !journal.some((j) => j.id === e.id));
