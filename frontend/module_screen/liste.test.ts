@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { fiche } from './aideTests';
 import { MODULES, moduleParId } from '../modules/registre';
-import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
+import type { DefinitionModule, Fiche } from '../modules/types';
 import {
   colonnesTelephone,
   couleurBadge,
@@ -20,18 +21,6 @@ import {
 
 const m = (id: string) => moduleParId(id) as DefinitionModule;
 
-function fiche(id: string, modifie: string, valeurs: ValeursFiche, exemple = false): Fiche {
-  return {
-    id,
-    op_uuid: `op-${id}`,
-    version_enregistrement: 1,
-    cree_le: '2026-11-01T10:00:00.000Z',
-    modifie_le: modifie,
-    est_exemple: exemple,
-    est_formation: false,
-    ...valeurs,
-  };
-}
 
 describe('search', () => {
   it.each([

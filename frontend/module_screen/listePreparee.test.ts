@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { fiche } from './aideTests';
 import { calculerIndicateurs, MODULES, moduleParId } from '../modules/registre';
 import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
 import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, trierFiches, type EtatListe } from './liste';
@@ -6,18 +7,6 @@ import { ListePreparee, listePreparee, retenirDepuis, type Retenue } from './lis
 
 const module1 = moduleParId('module1') as DefinitionModule;
 
-function fiche(id: string, modifie: string, valeurs: ValeursFiche, exemple = false): Fiche {
-  return {
-    id,
-    op_uuid: `op-${id}`,
-    version_enregistrement: 1,
-    cree_le: '2026-11-01T10:00:00.000Z',
-    modifie_le: modifie,
-    est_exemple: exemple,
-    est_formation: false,
-    ...valeurs,
-  };
-}
 
 describe('search over prepared texts', () => {
   // Each record is searched with texts typed as a user would; the prepared list keeps it exactly
