@@ -5,19 +5,21 @@
 import type { IDBPTransaction } from 'idb';
 import { estTableModule } from '../modules/registre';
 import { uuidParOctetsAleatoires } from '../security/uuid';
-import { TABLE_META } from './schema';
-
-export const cleMarque = (table: string) => `marque_ecriture:${table}`;
+import { cleMarqueEcriture, TABLE_META } from './schema';
 
 /** The tables a write transaction covers: `meta` joins any that writes a module table. */
 export function porteeEcriture(tables: readonly string[]): string[] {
   return tables.some(estTableModule) && !tables.includes(TABLE_META) ? [...tables, TABLE_META] : [...tables];
 }
 
+/** The mark kept in a `meta` entry, if any. */
+export const marqueLue = (entree: { valeur?: unknown } | undefined): string | undefined =>
+  typeof entree?.valeur === 'string' ? entree.valeur : undefined;
+
 /** Inside a write transaction over `porteeEcriture(tables)`: a new mark for each module table. */
 export function marquerTablesEcrites(tx: IDBPTransaction<unknown, string[], 'readwrite'>, tables: readonly string[]): void {
   if (!tables.some(estTableModule)) return;
   const meta = tx.objectStore(TABLE_META);
   // A failed request aborts the transaction, and the write's caller hears of it.
-  for (const table of tables) if (estTableModule(table)) meta.put({ cle: cleMarque(table), valeur: uuidParOctetsAleatoires() }).catch(() => undefined);
+  for (const table of tables) if (estTableModule(table)) meta.put({ cle: cleMarqueEcriture(table), valeur: uuidParOctetsAleatoires() }).catch(() => undefined);
 }

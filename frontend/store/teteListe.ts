@@ -5,10 +5,8 @@
 
 import type { Fiche } from '../modules/types';
 import { obtenirBase } from './base';
-import { cleMarque } from './marques';
-import { TABLE_META } from './schema';
-
-const cleTete = (table: string, formation: boolean) => `tete_liste:${table}:${formation ? 'formation' : 'operationnel'}`;
+import { marqueLue } from './marques';
+import { cleMarqueEcriture, cleTeteListe, TABLE_META } from './schema';
 
 /** The first rows of a list in its initial state (no search, every status, the module's default sort). */
 export interface TeteListe {
@@ -25,9 +23,9 @@ export async function listerAvecMarque(table: string): Promise<{ fiches: Fiche[]
   const tx = db.transaction([table, TABLE_META], 'readonly');
   const [fiches, marque] = await Promise.all([
     tx.objectStore(table).getAll() as Promise<Fiche[]>,
-    tx.objectStore(TABLE_META).get(cleMarque(table)) as Promise<{ valeur?: unknown } | undefined>,
+    tx.objectStore(TABLE_META).get(cleMarqueEcriture(table)) as Promise<{ valeur?: unknown } | undefined>,
   ]);
-  return { fiches, marque: typeof marque?.valeur === 'string' ? marque.valeur : undefined };
+  return { fiches, marque: marqueLue(marque) };
 }
 
 /**
@@ -36,7 +34,7 @@ export async function listerAvecMarque(table: string): Promise<{ fiches: Fiche[]
  */
 export async function retenirTeteListe(table: string, formation: boolean, tete: TeteListe): Promise<void> {
   const db = await obtenirBase();
-  await db.put(TABLE_META, { cle: cleTete(table, formation), valeur: tete });
+  await db.put(TABLE_META, { cle: cleTeteListe(table, formation), valeur: tete });
 }
 
 /**
@@ -47,11 +45,10 @@ export async function lireTeteListe(table: string, formation: boolean): Promise<
   const db = await obtenirBase();
   const tx = db.transaction([table, TABLE_META], 'readonly');
   const meta = tx.objectStore(TABLE_META);
-  const [entree, marque] = (await Promise.all([meta.get(cleTete(table, formation)), meta.get(cleMarque(table))])) as ({ valeur?: unknown } | undefined)[];
+  const [entree, marque] = (await Promise.all([meta.get(cleTeteListe(table, formation)), meta.get(cleMarqueEcriture(table))])) as ({ valeur?: unknown } | undefined)[];
   const tete = entree?.valeur as TeteListe | undefined;
   if (!tete || !Array.isArray(tete.ids) || tete.ids.length === 0) return null;
-  const marqueActuelle = typeof marque?.valeur === 'string' ? marque.valeur : undefined;
-  if (tete.marque !== marqueActuelle) return null;
+  if (tete.marque !== marqueLue(marque)) return null;
   const fiches = (await Promise.all(tete.ids.map((id) => tx.objectStore(table).get(id)))) as (Fiche | undefined)[];
   if (fiches.some((f) => f === undefined)) return null;
   return { tete, fiches: fiches as Fiche[] };
