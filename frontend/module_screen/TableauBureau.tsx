@@ -1,7 +1,7 @@
 // The desktop table (also used on phones while the alignment mode is on): selection boxes, the
 // first six list columns with sort markers and alignment attributes, and the sticky "Actions"
-// column. Long lists are drawn in slices as the user scrolls; everything else (selection,
-// totals, documents) works on the whole list.
+// column. Long lists are drawn in slices as the user scrolls, a changed list in two strokes (the
+// rows in view first); everything else (selection, totals, documents) works on the whole list.
 
 import { useEffect, useRef } from 'preact/hooks';
 import { ID_ENTETE, alignementParDefaut, dispositionResolue, type PreferencesAlignement } from '../documents/alignement';
@@ -11,6 +11,7 @@ import { Icone } from '../shell/composants/Icone';
 import { CaseSelection, ContenuCellule } from './Cellules';
 import type { EtatListe, SensTri } from './liste';
 import { useColonnesQuiCedent } from './colonnesQuiCedent';
+import { useDeuxTraits } from './deuxTraits';
 
 export interface CibleAlignement {
   id: string;
@@ -73,7 +74,7 @@ export function TableauBureau(p: Props) {
   });
   const toutCoche = p.visibles.length > 0 && p.visibles.every((f) => p.selection.has(f.id));
   const estCible = (id: string, cle: string) => p.modeAlignement && p.cible?.id === id && p.cible.cle === cle;
-  const rangees = p.visibles.slice(0, p.limite);
+
   // A double click arrives as two clicks then a dblclick: the first click sorts, the second is
   // ignored, and the dblclick puts back the sort of before the first click, so that a double
   // click only makes the header the alignment target.
@@ -91,6 +92,9 @@ export function TableauBureau(p: Props) {
     p.surCible({ id: ID_ENTETE, cle });
   };
   const cadre = useColonnesQuiCedent();
+  // After the columns have given way (the layout is then up to date).
+  const traits = useDeuxTraits(p.visibles, p.limite);
+  const rangees = p.visibles.slice(0, traits.nombre);
   const titreEntete = p.modeAlignement ? 'Cliquer pour aligner cette colonne' : 'Cliquer pour trier (double-clic pour aligner)';
 
   return (
@@ -134,7 +138,7 @@ export function TableauBureau(p: Props) {
             <th class="zerpal-col-actions">Actions</th>
           </tr>
         </thead>
-        <tbody>
+        <tbody ref={traits.corps}>
           {rangees.map((fiche) => (
             <tr key={fiche.id} class={p.selection.has(fiche.id) ? 'zerpal-ligne-choisie' : undefined}>
               <CaseSelection id={fiche.id} choisie={p.selection.has(fiche.id)} surCocher={p.surCocher} />
@@ -178,7 +182,7 @@ export function TableauBureau(p: Props) {
               </td>
             </tr>
           ))}
-          {p.visibles.length > p.limite && (
+          {!traits.premierTrait && p.visibles.length > p.limite && (
             <SuiteDeListe restantes={p.visibles.length - p.limite} surPlus={p.surPlus} colonnes={colonnes.length + 2} />
           )}
         </tbody>
