@@ -3,14 +3,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useDeuxTraits } from './deuxTraits';
 
 /** A list whose rows are `hauteur` pixels high, the first one 100 px from the top of the window. */
-function Liste({ items, limite }: { items: readonly string[]; limite: number }) {
+function Liste({ items, limite }: { items: readonly { id: string }[]; limite: number }) {
   const traits = useDeuxTraits(items, limite);
   return (
     <table>
       <tbody ref={traits.corps}>
         {items.slice(0, traits.nombre).map((i) => (
-          <tr key={i}>
-            <td>{i}</td>
+          <tr key={i.id}>
+            <td>{i.id}</td>
           </tr>
         ))}
       </tbody>
@@ -21,7 +21,14 @@ function Liste({ items, limite }: { items: readonly string[]; limite: number }) 
 
 let hauteur = 40;
 const lignes = () => document.querySelectorAll('tbody tr').length;
-const serie = (prefixe: string, n: number) => Array.from({ length: n }, (_, i) => `${prefixe}${i}`);
+const serie = (prefixe: string, n: number) => Array.from({ length: n }, (_, i) => ({ id: `${prefixe}${i}` }));
+/** Row counts seen by the page each time the table body changes. */
+function compterLignes() {
+  const vus: number[] = [];
+  const observateur = new MutationObserver(() => vus.push(lignes()));
+  observateur.observe(document.body, { childList: true, subtree: true });
+  return { vus, arreter: () => observateur.disconnect() };
+}
 
 beforeEach(() => {
   hauteur = 40;
@@ -41,13 +48,11 @@ describe('a changed list is drawn in two strokes', () => {
     const vue = render(<Liste items={serie('a', 40)} limite={30} />);
     expect(lignes()).toBe(30);
     // Rows start at 100 px, 40 px each, in a 500 px window: ten rows in view, three more.
-    const premieres: number[] = [];
-    const observateur = new MutationObserver(() => premieres.push(lignes()));
-    observateur.observe(document.body, { childList: true, subtree: true });
+    const vus = compterLignes();
     vue.rerender(<Liste items={serie('b', 40)} limite={30} />);
     await waitFor(() => expect(lignes()).toBe(30));
-    observateur.disconnect();
-    expect(premieres[0]).toBe(13);
+    vus.arreter();
+    expect(vus.vus[0]).toBe(13);
     expect(document.querySelector('tfoot[data-suite]')).not.toBeNull();
   });
 
@@ -66,6 +71,17 @@ describe('a changed list is drawn in two strokes', () => {
     await waitFor(() => expect(lignes()).toBe(30));
     await act(() => vue.rerender(<Liste items={b} limite={30} />));
     expect(lignes()).toBe(30);
+  });
+
+  it('leaves the rows as they are when those below the window stay the same records', async () => {
+    const a = serie('a', 40);
+    const vue = render(<Liste items={a} limite={30} />);
+    const vus = compterLignes();
+    // A search that keeps the same first records gives a new list of the same rows.
+    await act(() => vue.rerender(<Liste items={[a[1], a[0], ...a.slice(2)]} limite={30} />));
+    await new Promise((ok) => setTimeout(ok, 20));
+    vus.arreter();
+    expect(vus.vus.every((n) => n === 30)).toBe(true);
   });
 
   it.each([

@@ -22,15 +22,22 @@ export function lignesJusquAuBas(corps: HTMLTableSectionElement, basFenetre: num
 /**
  * The number of rows to draw for `liste` (at most `limite`), whether this is the first stroke,
  * and the ref of the table body. A table's first drawing is whole, and so is any list drawn
- * while the window's height is unknown or the window shows every row.
+ * while the window's height is unknown, when the window shows every row, or when the rows
+ * below the window are already drawn (a keystroke that keeps the same records there).
  */
-export function useDeuxTraits(liste: readonly unknown[], limite: number) {
+export function useDeuxTraits(liste: readonly { id: string }[], limite: number) {
   const corps = useRef<HTMLTableSectionElement>(null);
-  // The list last drawn whole, and the rows the window showed then (with the margin).
+  // The list last drawn whole, the ids of the rows drawn, and the rows the window showed (with the margin).
   const entiere = useRef<readonly unknown[] | null>(null);
+  const dessinees = useRef<ReadonlySet<string>>(new Set());
   const enVue = useRef<number | null>(null);
   const [, redessiner] = useState(0);
-  const premierTrait = entiere.current !== null && entiere.current !== liste && enVue.current !== null && enVue.current < limite;
+  const premierTrait =
+    entiere.current !== null &&
+    entiere.current !== liste &&
+    enVue.current !== null &&
+    enVue.current < limite &&
+    liste.slice(enVue.current, limite).some((f) => !dessinees.current.has(f.id));
   const nombre = premierTrait && enVue.current !== null ? enVue.current : limite;
   const completer = () => {
     entiere.current = liste;
@@ -40,6 +47,7 @@ export function useDeuxTraits(liste: readonly unknown[], limite: number) {
   useLayoutEffect(() => {
     const el = corps.current;
     if (!el) return;
+    dessinees.current = new Set(liste.slice(0, nombre).map((f) => f.id));
     const bas = window.innerHeight;
     if (premierTrait) {
       // Rows shorter than expected leave part of the window empty: the rest now, before painting.
