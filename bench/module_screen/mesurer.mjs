@@ -124,7 +124,7 @@ try {
 
   // Opening: five times, going home in between (each opening mounts the screen afresh). The first
   // one reads the table before drawing; later ones draw the records read last time at once and
-  // read the table again behind the painted list.
+  // only read the table's write mark: it was not written since.
   const ouvertures = [];
   for (let i = 0; i < 5; i++) {
     ouvertures.push(

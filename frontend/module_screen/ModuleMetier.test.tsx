@@ -191,6 +191,7 @@ describe('first opening with the head kept last time', () => {
     const retenues: TeteListe[] = [];
     const acces: AccesTete = {
       lister: () => lecture,
+      marque: async () => 'm2',
       lire: async () => (kept ? { tete: kept, fiches: contrats.filter((f) => kept.ids.includes(f.id)) } : null),
       retenir: async (_formation, t) => void retenues.push(t),
     };
@@ -237,6 +238,29 @@ describe('first opening with the head kept last time', () => {
     expect(document.querySelector('[aria-busy="true"].zerpal-module')).toBeTruthy();
     lent.finir();
     await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
+  });
+
+  it('shows a module opened again as it was, reading its table again only once it was written', async () => {
+    let marque = 'm1';
+    let lectures = 0;
+    const local: AccesTete = {
+      lister: async () => (lectures++, { fiches: contrats, marque }),
+      marque: async () => marque,
+      lire: async () => null,
+      retenir: async () => undefined,
+    };
+    const ouvrir = async () => {
+      const vue = render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: local }} />);
+      expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+      await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
+      vue.unmount();
+    };
+    await ouvrir();
+    await ouvrir();
+    expect(lectures).toBe(1);
+    marque = 'm2';
+    await ouvrir();
+    expect(lectures).toBe(2);
   });
 
   it('keeps no head of a searched list', async () => {

@@ -1,11 +1,17 @@
 // The last records read for each module table and mode, kept for the life of the page. Reopening
 // a module shows them at once while the table is read again: a 10 000-record table takes longer
-// to read than the list takes to draw. Nothing is written from here.
+// to read than the list takes to draw. Records read with the table's write mark keep it: while
+// the mark is the table's, they are the table as it is and need no second reading. Nothing is
+// written from here.
 
 import type { Fiche } from '../modules/types';
 import { fichesAffichees, memesFiches } from './liste';
 
+/** The write mark of the read that gave the records (wrapped: a table never written has none). */
+export type MarqueLue = { marque: string | undefined };
+
 const derniers = new Map<string, Fiche[]>();
+const marques = new Map<string, MarqueLue>();
 
 const cle = (table: string, formation: boolean) => `${table}:${formation ? 'formation' : 'operationnel'}`;
 
@@ -13,8 +19,15 @@ export function fichesEnCache(table: string, formation: boolean): Fiche[] | null
   return derniers.get(cle(table, formation)) ?? null;
 }
 
-export function mettreEnCache(table: string, formation: boolean, fiches: Fiche[]): void {
+/** The mark of the read that gave the records kept, if it was read with them. */
+export function marqueEnCache(table: string, formation: boolean): MarqueLue | null {
+  return marques.get(cle(table, formation)) ?? null;
+}
+
+export function mettreEnCache(table: string, formation: boolean, fiches: Fiche[], marque: MarqueLue | null = null): void {
   derniers.set(cle(table, formation), fiches);
+  if (marque) marques.set(cle(table, formation), marque);
+  else marques.delete(cle(table, formation));
 }
 
 /**
@@ -53,5 +66,6 @@ export function amorcageEnCours(table: string): Promise<void> | null {
 
 export function viderCache(): void {
   derniers.clear();
+  marques.clear();
   amorcages.clear();
 }

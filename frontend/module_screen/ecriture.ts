@@ -8,7 +8,7 @@ import { enNombre, enTexte } from '../modules/valeurs';
 import { nouvelUuid } from '../security/uuid';
 import { tamponnerEnveloppe } from '../store/enveloppe';
 import { enregistrerFiche, lireFiche, listerFiches, supprimerFiches } from '../store/fiches';
-import { lireTeteListe, listerAvecMarque, retenirTeteListe, type TeteListe } from '../store/teteListe';
+import { lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe, type TeteListe } from '../store/teteListe';
 
 /**
  * A version conflict: the record this device sent (`local`) and the main device's record as it
@@ -63,6 +63,8 @@ export interface AccesFiches {
 export interface AccesTete {
   /** Every record (all modes) with the table's write mark, read together. */
   lister(): Promise<{ fiches: Fiche[]; marque: string | undefined }>;
+  /** The table's write mark alone: the same as a read's, the table was not written since. */
+  marque(): Promise<string | undefined>;
   /** The kept head of a mode and its records, if the table was not written since. */
   lire(formation: boolean): Promise<{ tete: TeteListe; fiches: Fiche[] } | null>;
   retenir(formation: boolean, tete: TeteListe): Promise<void>;
@@ -81,6 +83,7 @@ export function accesLocal(module: DefinitionModule, utilisateur: string, format
     lister: () => listerFiches(module.table),
     tete: {
       lister: () => listerAvecMarque(module.table),
+      marque: () => lireMarqueTable(module.table),
       lire: (formation) => lireTeteListe(module.table, formation),
       retenir: (formation, tete) => retenirTeteListe(module.table, formation, tete),
     },

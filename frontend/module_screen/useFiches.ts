@@ -1,14 +1,14 @@
 // The module screen's records: read on opening, on a change of module or training mode and
 // whenever fresh data arrives from elsewhere; a module opened before shows its last records
-// at once while they are read again. A module opened for the first time in a session paints
+// at once, and reads them again only if its table was written since (its write mark changed). A module opened for the first time in a session paints
 // the first rows its list showed last time (`apercu`), if its table was not written since,
 // until the whole table is read.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { amorcageEnCours, fichesEnCache, mettreEnCache } from './cache';
+import { amorcageEnCours, fichesEnCache, marqueEnCache, mettreEnCache, type MarqueLue } from './cache';
 import type { TeteListe } from '../store/teteListe';
-import type { AccesFiches } from './ecriture';
+import type { AccesFiches, AccesTete } from './ecriture';
 import { fichesAffichees, memesFiches, type SensTri } from './liste';
 import { preparerEnTacheDeFond } from './listePreparee';
 
@@ -42,9 +42,9 @@ export function useFiches(
   const montree = useRef<Fiche[] | null>(null);
   // The write mark of the table read for the list shown (wrapped: a table never written has
   // none); null for a list kept from before, which cannot give a head.
-  const marqueMontree = useRef<{ marque: string | undefined } | null>(null);
+  const marqueMontree = useRef<MarqueLue | null>(null);
   const teteRetenue = useRef('');
-  const montrer = (liste: Fiche[] | null, marque: { marque: string | undefined } | null = null) => {
+  const montrer = (liste: Fiche[] | null, marque: MarqueLue | null = null) => {
     montree.current = liste;
     marqueMontree.current = marque;
     setFiches(liste);
@@ -55,12 +55,31 @@ export function useFiches(
   const courant = useRef({ module, formation, surLues, surErreur, acces });
   courant.current = { module, formation, surLues, surErreur, acces };
 
+  /** Whether `liste`, on screen, is the list kept with a mark the table still has (then the list's mark). */
+  const tableInchangee = async (tete: AccesTete, liste: Fiche[]): Promise<boolean> => {
+    const { module, formation } = courant.current;
+    const gardee = marqueEnCache(module.table, formation);
+    if (!gardee || fichesEnCache(module.table, formation) !== liste) return false;
+    const actuelle = await tete.marque().then((m) => ({ marque: m }), () => null);
+    if (!actuelle || actuelle.marque !== gardee.marque || montree.current !== liste) return false;
+    marqueMontree.current = gardee;
+    return true;
+  };
+
   const charger = async (): Promise<void> => {
     // Only the latest reading is shown: an older one answering late is dropped.
     const no = ++chargementNo.current;
     const { module, formation, acces } = courant.current;
     setChargeEnCours(true);
     try {
+      // Records read before in this page, with a mark the table still has, are the table as it is.
+      if (montree.current !== null && acces.tete && (await tableInchangee(acces.tete, montree.current))) {
+        if (no !== chargementNo.current) return;
+        setChargeEnCours(false);
+        courant.current.surLues(montree.current);
+        return;
+      }
+      if (no !== chargementNo.current) return;
       // Nothing on screen yet: last time's first rows if they still hold (a short read), then the table.
       if (montree.current === null && acces.tete) {
         const lue = await acces.tete.lire(formation).catch(() => null);
@@ -83,8 +102,9 @@ export function useFiches(
       // Unchanged records keep the list as it is (no re-sort, search texts kept).
       const precedentes = fichesEnCache(module.table, formation);
       const affichees = precedentes && memesFiches(precedentes, lues) ? precedentes : lues;
-      mettreEnCache(module.table, formation, affichees);
-      montrer(affichees, acces.tete ? { marque } : null);
+      const lue = acces.tete ? { marque } : null;
+      mettreEnCache(module.table, formation, affichees, lue);
+      montrer(affichees, lue);
       setChargeEnCours(false);
       courant.current.surLues(affichees);
     } catch (e) {

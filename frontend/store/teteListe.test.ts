@@ -5,7 +5,7 @@ import { chargerExemples, effacerExemples } from './exemples';
 import { ecrireFichesTellesQuelles, enregistrerFiche, supprimerFiches } from './fiches';
 import { compterHorsFormation } from './formation';
 import { restaurerTables } from './restauration';
-import { lireTeteListe, listerAvecMarque, retenirTeteListe } from './teteListe';
+import { lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe } from './teteListe';
 import { appliquerTombstones } from './tombstonesBase';
 
 const T = 'prestations_mariages';
@@ -27,12 +27,14 @@ describe('the list head kept from one session to the next', () => {
   it('gives the head back with its records, in its order, while the table is not written', async () => {
     const fiches = await teteRetenue();
     // Reading, counting and writing another table leave it valid.
-    await listerAvecMarque(T);
+    const { marque } = await listerAvecMarque(T);
     await compterHorsFormation();
     await enregistrerFiche(AUTRE, { id: 'x', nom_complet: 'X' }, 'patron');
     const lue = await lireTeteListe(T, false);
     expect(lue?.tete.ids).toEqual(['b', 'a']);
     expect(lue?.fiches).toEqual([fiches[1], fiches[0]]);
+    // The mark read alone is the one read with the records.
+    expect(await lireMarqueTable(T)).toBe(marque);
     // Kept per mode.
     expect(await lireTeteListe(T, true)).toBeNull();
   });
@@ -48,8 +50,10 @@ describe('the list head kept from one session to the next', () => {
     ['a restore', () => restaurerTables({ [T]: [] }, 'patron')],
   ])('no longer gives it after %s', async (_nom, ecrire) => {
     await teteRetenue();
+    const avant = await lireMarqueTable(T);
     await ecrire();
     expect(await lireTeteListe(T, false)).toBeNull();
+    expect(await lireMarqueTable(T)).not.toBe(avant);
   });
 
   it('keeps it when a write fails (nothing of the transaction is written)', async () => {

@@ -28,6 +28,12 @@ export async function listerAvecMarque(table: string): Promise<{ fiches: Fiche[]
   return { fiches, marque: marqueLue(marque) };
 }
 
+/** The table's write mark as it is now (undefined if never written). */
+export async function lireMarqueTable(table: string): Promise<string | undefined> {
+  const db = await obtenirBase();
+  return marqueLue((await db.get(TABLE_META, cleMarqueEcriture(table))) as { valeur?: unknown } | undefined);
+}
+
 /**
  * Keeps the head of a list. Not a change of the data: the table's mark and the page's write
  * count stay as they are.
