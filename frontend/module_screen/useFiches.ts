@@ -18,7 +18,7 @@ export interface FichesModule {
   /** While `fiches` is null: the first rows kept from last time, and the sort they were in. */
   apercu: { tete: TeteListe; fiches: Fiche[] } | null;
   chargeEnCours: boolean;
-  /** Reads the table again; resolves once the list shows what was read. */
+  /** Reads the table again (a mark unchanged since the list was read: nothing to read); resolves once the list shows it. */
   charger: () => Promise<void>;
   /** Keeps the first rows of the list shown, in its initial state, for the next session. */
   retenirTete: (ids: string[], triColonne: string, triSens: SensTri) => void;
