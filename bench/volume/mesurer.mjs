@@ -164,6 +164,19 @@ try {
   await attendreAccueil(page);
   await mesurerPremiereOuverture(page, '  même ouverture sans lignes conservées (table écrite depuis)');
 
+  // Home and back: the records read are shown at once and, the table not written since, only its
+  // write mark is read.
+  await page.getByTestId('nav-accueil').click();
+  await page.getByTestId('accueil').waitFor();
+  await page.waitForTimeout(1000);
+  const reouverture = await page.evaluate(() =>
+    window.__mesurer(() => document.querySelector('[data-testid="nav-module1"]').click(), '[data-testid="liste-module1"] tbody tr'));
+  const tRelue = Date.now();
+  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
+  rapporter('Réouverture du module 1 dans la session → liste peinte', stat([reouverture]), OBJECTIFS.ouverture);
+  console.log(`  (contrôle de la table terminé : ${Date.now() - tRelue} ms après la peinture)`);
+  await page.waitForTimeout(1000);
+
   const frappes = [];
   for (const requete of ['mabiala', 'eleve', 'soldé', '2026', 'pre-0999', 'mtn money']) {
     for (let k = 1; k <= requete.length && frappes.length < 30; k++) {
