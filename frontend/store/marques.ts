@@ -16,10 +16,31 @@ export function porteeEcriture(tables: readonly string[]): string[] {
 export const marqueLue = (entree: { valeur?: unknown } | undefined): string | undefined =>
   typeof entree?.valeur === 'string' ? entree.valeur : undefined;
 
+/** A module table's mark as a write transaction found it, and the new one it put. */
+export interface MarquesTransaction {
+  avant: Promise<string | undefined>;
+  apres: string;
+}
+
+/** Per write transaction, its module tables' marks. */
+const marquesParTransaction = new WeakMap<object, ReadonlyMap<string, MarquesTransaction>>();
+
 /** Inside a write transaction over `porteeEcriture(tables)`: a new mark for each module table. */
 export function marquerTablesEcrites(tx: IDBPTransaction<unknown, string[], 'readwrite'>, tables: readonly string[]): void {
   if (!tables.some(estTableModule)) return;
   const meta = tx.objectStore(TABLE_META);
-  // A failed request aborts the transaction, and the write's caller hears of it.
-  for (const table of tables) if (estTableModule(table)) meta.put({ cle: cleMarqueEcriture(table), valeur: uuidParOctetsAleatoires() }).catch(() => undefined);
+  const marques = new Map<string, MarquesTransaction>();
+  for (const table of tables) {
+    if (!estTableModule(table)) continue;
+    const apres = uuidParOctetsAleatoires();
+    // Requests run in order: the read sees the mark from before this transaction.
+    const avant = meta.get(cleMarqueEcriture(table)).then(marqueLue, () => undefined);
+    // A failed request aborts the transaction, and the write's caller hears of it.
+    meta.put({ cle: cleMarqueEcriture(table), valeur: apres }).catch(() => undefined);
+    marques.set(table, { avant, apres });
+  }
+  marquesParTransaction.set(tx, marques);
 }
+
+/** The marks of `table` in a write transaction that marked it. */
+export const marquesDe = (tx: object, table: string): MarquesTransaction | undefined => marquesParTransaction.get(tx)?.get(table);

@@ -1,8 +1,10 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { Fiche } from '../modules/types';
+import { fichesAffichees, fichesTriees } from '../module_screen/liste';
+import { moduleParTable } from '../modules/registre';
+import type { DefinitionModule, Fiche } from '../modules/types';
 import { baseVide } from './aideTests';
 import { chargerExemples, effacerExemples } from './exemples';
-import { ecrireFichesTellesQuelles, enregistrerFiche, supprimerFiches } from './fiches';
+import { ecrireFichesTellesQuelles, enregistrerFiche, listerFiches, supprimerFiches } from './fiches';
 import { compterHorsFormation } from './formation';
 import { restaurerTables } from './restauration';
 import { lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe } from './teteListe';
@@ -40,11 +42,6 @@ describe('the list head kept from one session to the next', () => {
   });
 
   it.each([
-    ['a save', () => enregistrerFiche(T, { id: 'a', nom_client: 'A2' }, 'patron')],
-    ['a training save', () => enregistrerFiche(T, { id: 'f', nom_client: 'F' }, 'patron', true)],
-    ['a deletion', () => supprimerFiches(T, ['b'], 'patron')],
-    ['records written as received', () => ecrireFichesTellesQuelles(T, [{ id: 'c', op_uuid: 'o', version_enregistrement: 1 } as unknown as Fiche])],
-    ['a tombstone applied', () => appliquerTombstones([{ table: T, id: 'a', deleted_at: '2026-12-01T00:00:00.000Z', deleted_by: 'x' }], 'patron')],
     ['loading the examples', () => chargerExemples('patron')],
     ['clearing the examples', () => effacerExemples('patron')],
     ['a restore', () => restaurerTables({ [T]: [] }, 'patron')],
@@ -60,5 +57,60 @@ describe('the list head kept from one session to the next', () => {
     await teteRetenue();
     await expect(ecrireFichesTellesQuelles(T, [{ nom_client: 'sans id' } as unknown as Fiche])).rejects.toThrow();
     expect((await lireTeteListe(T, false))?.tete.ids).toEqual(['b', 'a']);
+  });
+});
+
+describe('the kept head follows the writes made while the list is not shown', () => {
+  const module1 = moduleParTable(T) as DefinitionModule;
+  const TAILLE = 4;
+  /** The list's first rows in its initial state, as the screen orders them. */
+  const premieresLignes = async (n: number) =>
+    fichesTriees(module1, fichesAffichees(await listerFiches(T), false), { triColonne: 'date_evenement', triSens: 'desc' })
+      .slice(0, n)
+      .map((f) => f.id);
+  const contrat = (id: string, date: string, formation = false) => enregistrerFiche(T, { id, nom_client: id, date_evenement: date }, 'patron', formation);
+
+  /** Seven contracts, two on the same day; the head of the first four kept with the table's mark. */
+  async function tetePreparee(): Promise<void> {
+    for (const [id, date] of [['c1', '01/03/2026'], ['c2', '15/06/2026'], ['c3', '15/06/2026'], ['c4', '20/01/2027'], ['c5', '02/02/2025'], ['c6', '30/11/2026'], ['c7', '05/05/2024']])
+      await contrat(id, date);
+    const { marque } = await listerAvecMarque(T);
+    await retenirTeteListe(T, false, { marque, triColonne: 'date_evenement', triSens: 'desc', ids: await premieresLignes(TAILLE) });
+  }
+
+  it.each([
+    ['a new contract at the top', () => contrat('n1', '01/01/2028')],
+    ['a new contract far below', () => contrat('n2', '01/01/2020')],
+    ['a new contract on a day already in the head', () => contrat('n3', '15/06/2026')],
+    ['a head contract moved out of it', () => contrat('c4', '01/01/2019')],
+    ['a contract moved into the head', () => contrat('c7', '25/12/2026')],
+    ['a save replayed', () => enregistrerFiche(T, { id: 'c1', op_uuid: 'deja', nom_client: 'c1' }, 'patron').then(() => enregistrerFiche(T, { id: 'c1', op_uuid: 'deja', nom_client: 'c1' }, 'patron'))],
+    ['a training contract', () => contrat('f1', '01/01/2030', true)],
+    ['a deletion in the head', () => supprimerFiches(T, ['c6'], 'patron')],
+    ['records written as received', async () => {
+      const [c2] = (await listerFiches(T)).filter((f) => f.id === 'c2');
+      await ecrireFichesTellesQuelles(T, [
+        { ...c2, date_evenement: '01/01/2010', modifie_le: '2027-01-01T00:00:00.000Z', op_uuid: 'r1' },
+        { id: 'r2', op_uuid: 'r2', version_enregistrement: 1, cree_le: '2026-12-01T00:00:00.000Z', modifie_le: '2026-12-01T00:00:00.000Z', nom_client: 'R2', date_evenement: '31/12/2026' } as unknown as Fiche,
+      ]);
+    }],
+    ['a tombstone applied to a head contract', () => appliquerTombstones([{ table: T, id: 'c4', deleted_at: '2026-12-01T00:00:00.000Z', deleted_by: 'x' }], 'patron')],
+  ])('after %s, it is still the first rows of the list', async (_nom, ecrire) => {
+    await tetePreparee();
+    await ecrire();
+    const lue = await lireTeteListe(T, false);
+    expect(lue).not.toBeNull();
+    const ids = lue?.tete.ids ?? [];
+    expect(ids.length).toBeGreaterThanOrEqual(TAILLE - 1);
+    expect(ids.length).toBeLessThanOrEqual(TAILLE);
+    expect(ids).toEqual(await premieresLignes(ids.length));
+  });
+
+  it('leaves behind a head kept for another sort', async () => {
+    await tetePreparee();
+    const { marque } = await listerAvecMarque(T);
+    await retenirTeteListe(T, false, { marque, triColonne: 'nom_client', triSens: 'asc', ids: ['c1'] });
+    await contrat('n1', '01/01/2028');
+    expect(await lireTeteListe(T, false)).toBeNull();
   });
 });

@@ -1,11 +1,15 @@
 // The head of a module list, kept from one session to the next: the ids of the first rows the
 // list showed in its initial state, with the table's write mark when it was read (marques.ts).
 // A head whose mark is still the table's describes the table as it is, so a module opened
-// before its table is read can paint those rows at once.
+// before its table is read can paint those rows at once. Saves, deletions and records written
+// as received carry the heads along (`suivreTetesListe`): a table written while its list was
+// not shown still opens on its first rows.
 
+import { ordonnerParModification, trierFiches } from '../module_screen/liste';
+import { moduleParTable } from '../modules/registre';
 import type { Fiche } from '../modules/types';
-import { obtenirBase } from './base';
-import { marqueLue } from './marques';
+import { obtenirBase, type TransactionEcriture } from './base';
+import { marqueLue, marquesDe } from './marques';
 import { cleMarqueEcriture, cleTeteListe, TABLE_META } from './schema';
 
 /** The first rows of a list in its initial state (no search, every status, the module's default sort). */
@@ -58,4 +62,48 @@ export async function lireTeteListe(table: string, formation: boolean): Promise<
   const fiches = (await Promise.all(tete.ids.map((id) => tx.objectStore(table).get(id)))) as (Fiche | undefined)[];
   if (fiches.some((f) => f === undefined)) return null;
   return { tete, fiches: fiches as Fiche[] };
+}
+
+const teteLisible = (valeur: unknown): valeur is TeteListe =>
+  typeof valeur === 'object' && valeur !== null && Array.isArray((valeur as TeteListe).ids) && (valeur as TeteListe).ids.length > 0;
+
+/**
+ * Where `nouvelle` stands among `tete`, the first records of a list in order: the head with it
+ * in its place, or null when it sorts after them all (then it is not known to be in the head).
+ * The list orders records by its sort column, then by latest change, then in key order.
+ */
+export function placerDansTete(module: NonNullable<ReturnType<typeof moduleParTable>>, tete: readonly Fiche[], nouvelle: Fiche, tri: Pick<TeteListe, 'triColonne' | 'triSens'>): Fiche[] | null {
+  const parCle = [...tete, nouvelle].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+  const rangees = trierFiches(module, ordonnerParModification(parCle), tri.triColonne, tri.triSens);
+  return rangees[rangees.length - 1] === nouvelle ? null : rangees;
+}
+
+/**
+ * Inside the write transaction that marked `table`: each kept head that held before it follows
+ * the records written (`ecrites`, as stored) and deleted, and takes the table's new mark. A head
+ * kept for another sort, or no longer whole, is left behind (its old mark no longer holds).
+ */
+export async function suivreTetesListe(tx: TransactionEcriture, table: string, ecrites: readonly Fiche[], supprimees: readonly string[]): Promise<void> {
+  const marques = marquesDe(tx, table);
+  const module = moduleParTable(table);
+  if (!marques || !module) return;
+  const avant = await marques.avant;
+  const meta = tx.objectStore(TABLE_META);
+  const touchees = new Set([...ecrites.map((f) => f.id), ...supprimees]);
+  for (const formation of [false, true]) {
+    const cle = cleTeteListe(table, formation);
+    const tete = ((await meta.get(cle)) as { valeur?: unknown } | undefined)?.valeur;
+    if (!teteLisible(tete) || tete.marque !== avant) continue;
+    if (tete.triColonne !== module.triDefaut.colonne || tete.triSens !== module.triDefaut.sens) continue;
+    // The head without the records this write touched is still the list's first rows.
+    const restes = (await Promise.all(tete.ids.filter((id) => !touchees.has(id)).map((id) => tx.objectStore(table).get(id)))) as (Fiche | undefined)[];
+    if (restes.some((f) => f === undefined)) continue;
+    let rangees = restes as Fiche[];
+    for (const fiche of ecrites) {
+      if ((fiche.est_formation === true) !== formation || rangees.length === 0) continue;
+      const placee = placerDansTete(module, rangees, fiche, tete);
+      if (placee) rangees = placee.slice(0, tete.ids.length);
+    }
+    if (rangees.length > 0) await meta.put({ cle, valeur: { ...tete, marque: marques.apres, ids: rangees.map((f) => f.id) } });
+  }
 }

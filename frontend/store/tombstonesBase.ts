@@ -6,6 +6,7 @@ import { ajouterJournal } from '../security/journal';
 import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
 import { CLE_TOMBSTONES, TABLE_META } from './schema';
 import { fusionnerListesTombstones, lireListeTombstones, type Tombstone } from './tombstones';
+import { suivreTetesListe } from './teteListe';
 
 /** The stored list, read inside a transaction covering `meta`. */
 export async function lireTombstonesDans(tx: TransactionEcriture): Promise<Tombstone[]> {
@@ -52,8 +53,12 @@ export async function appliquerTombstones(recues: unknown, utilisateur: string):
     const id = t.id;
     const existait = await dansTransaction([table], async (tx) => {
       const store = tx.objectStore(table);
-      if ((await store.getKey(id)) === undefined) return false;
+      if ((await store.getKey(id)) === undefined) {
+        await suivreTetesListe(tx, table, [], []);
+        return false;
+      }
       await store.delete(id);
+      await suivreTetesListe(tx, table, [], [id]);
       return true;
     });
     if (existait) supprimees++;
