@@ -2,7 +2,8 @@
 // each with its journal entry), on the real application in Debian's Chromium. Figures and goals:
 //   home screen counts ≤ 500 ms; first opening of the module ≤ 1 s to the painted list (the
 //   module was opened in the session that wrote the records, as a studio opened it yesterday;
-//   the same opening without the rows kept from then is reported beside it);
+//   again after a contract saved while the list was not shown; the same opening without the
+//   rows kept from then is reported beside it);
 //   a search keystroke ≤ 150 ms (max over 30); a sort click ≤ 300 ms; the page's memory;
 //   verifying the journal's chain of 100 000 entries ≤ 3 s, with progress on the journal screen.
 // The browser profile is kept in build/banc-volume-profil: a later run reuses the records written
@@ -149,8 +150,33 @@ try {
   rapporter("Comptes de l'accueil (5 tables, fiches hors formation)", stat(comptes), OBJECTIFS.comptes);
 
   await mesurerPremiereOuverture(page, 'Première ouverture du module 1 → liste peinte', OBJECTIFS.ouverture);
-  // The same without the kept rows (as after writes made while the list was not shown): the
-  // list waits for the whole table.
+
+  // A contract changed while the list is not shown (home screen), then a new session: the kept
+  // rows followed the save.
+  await page.getByTestId('nav-accueil').click();
+  await page.getByTestId('accueil').waitFor();
+  await page.evaluate(async () => {
+    const fiche = await new Promise((ok, ko) => {
+      const o = indexedDB.open('zerpal_com_zerpal_lumivane');
+      o.onerror = () => ko(o.error);
+      o.onsuccess = () => {
+        const table = o.result.transaction('prestations_mariages', 'readonly').objectStore('prestations_mariages');
+        const cles = table.getAllKeys(null, 1);
+        cles.onsuccess = () => {
+          const lue = table.get(cles.result[0]);
+          lue.onsuccess = () => ok((o.result.close(), lue.result));
+        };
+      };
+    });
+    const { op_uuid: _op, ...valeurs } = fiche;
+    await window.__ZERPAL_MAGASIN__.enregistrerFiche('prestations_mariages', { ...valeurs, date_evenement: '31/12/2031' }, 'proprietaire');
+  });
+  await connecter(page);
+  await attendreAccueil(page);
+  await mesurerPremiereOuverture(page, 'Ouverture après un contrat modifié hors de la liste', OBJECTIFS.ouverture);
+
+  // The same without the kept rows (a module never shown on this device, or a table restored or
+  // loaded with examples since): the list waits for the whole table.
   await page.evaluate(() => new Promise((ok, ko) => {
     const o = indexedDB.open('zerpal_com_zerpal_lumivane');
     o.onerror = () => ko(o.error);
@@ -162,7 +188,7 @@ try {
   }));
   await connecter(page);
   await attendreAccueil(page);
-  await mesurerPremiereOuverture(page, '  même ouverture sans lignes conservées (table écrite depuis)');
+  await mesurerPremiereOuverture(page, '  même ouverture sans lignes conservées (jamais montrée)');
 
   // Home and back: the records read are shown at once and, the table not written since, only its
   // write mark is read.
