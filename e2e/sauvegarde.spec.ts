@@ -35,7 +35,9 @@ interface EntreeMeta {
   valeur: unknown;
 }
 const estMarque = (e: EntreeMeta) => e.cle.startsWith('marque_ecriture:');
-const sansMarques = (entrees: EntreeMeta[]) => entrees.filter((e) => !estMarque(e));
+const estTete = (e: EntreeMeta) => e.cle.startsWith('tete_liste:');
+/** Without the store's own entries: write marks and list heads. */
+const sansMarques = (entrees: EntreeMeta[]) => entrees.filter((e) => !estMarque(e) && !estTete(e));
 
 async function lireTables(page: Page): Promise<Record<string, unknown[]>> {
   const r: Record<string, unknown[]> = {};
@@ -139,6 +141,11 @@ test.describe('at 1280 px', () => {
     const marques = metaApres.filter(estMarque);
     expect(marques.map((m) => m.cle).sort()).toEqual(TABLES.map((t) => `marque_ecriture:${t}`).sort());
     for (const marque of marques) expect(meta.find((m) => m.cle === marque.cle)?.valeur).not.toEqual(marque.valeur);
+    // Each restored list opens on its first rows: a head kept with the table's new mark.
+    const tetes = metaApres.filter(estTete);
+    expect(tetes.map((t) => t.cle).sort()).toEqual(TABLES.map((t) => `tete_liste:${t}:operationnel`).sort());
+    for (const tete of tetes)
+      expect((tete.valeur as { marque?: unknown }).marque).toEqual(marques.find((m) => m.cle === `marque_ecriture:${tete.cle.split(':')[1]}`)?.valeur);
     expect(await lireTombstones(page)).toHaveLength(1);
     const apres = await lireTable<{ id: string; action: string; details: string }>(page, 'journal');
     const nouvelles = apres.filter((e) => !journal.some((j) => j.id === e.id));

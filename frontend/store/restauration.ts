@@ -5,11 +5,13 @@
 
 import { unwrap } from 'idb';
 import { MODULES } from '../modules/registre';
+import type { Fiche } from '../modules/types';
 import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from './base';
 import { noterFormationDans } from './formation';
 import { planifierRestauration } from './planRestauration';
 import { CLE_STRUCTURE, TABLE_META, TABLE_PARAMETRES } from './schema';
+import { retenirTetesDans } from './teteListe';
 
 export interface ResultatRestauration {
   tables: number;
@@ -49,6 +51,7 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
       for (const fiche of plan.aEcrire) store.put(fiche);
       const formation = (fiches as { id?: unknown; est_formation?: unknown }[]).filter((f) => f?.est_formation === true);
       await noterFormationDans(tx, module.table, formation.map((f) => String(f.id)));
+      await retenirTetesDans(tx, module.table, fiches as Fiche[]);
     });
     tables++;
     lignes += fiches.length;

@@ -44,7 +44,6 @@ describe('the list head kept from one session to the next', () => {
   it.each([
     ['loading the examples', () => chargerExemples('patron')],
     ['clearing the examples', () => effacerExemples('patron')],
-    ['a restore', () => restaurerTables({ [T]: [] }, 'patron')],
   ])('no longer gives it after %s', async (_nom, ecrire) => {
     await teteRetenue();
     const avant = await lireMarqueTable(T);
@@ -104,6 +103,15 @@ describe('the kept head follows the writes made while the list is not shown', ()
     expect(ids.length).toBeGreaterThanOrEqual(TAILLE - 1);
     expect(ids.length).toBeLessThanOrEqual(TAILLE);
     expect(ids).toEqual(await premieresLignes(ids.length));
+  });
+
+  it("a restore keeps each mode's head of the records it leaves", async () => {
+    await tetePreparee();
+    const sauvees = await listerFiches(T);
+    const formation = { ...sauvees[0], id: 'f9', est_formation: true };
+    await restaurerTables({ [T]: [...sauvees.filter((f) => f.id !== 'c4'), formation] }, 'patron');
+    expect((await lireTeteListe(T, false))?.tete.ids).toEqual(await premieresLignes(30));
+    expect((await lireTeteListe(T, true))?.tete.ids).toEqual(['f9']);
   });
 
   it('leaves behind a head kept for another sort', async () => {

@@ -2,10 +2,12 @@
 // list showed in its initial state, with the table's write mark when it was read (marques.ts).
 // A head whose mark is still the table's describes the table as it is, so a module opened
 // before its table is read can paint those rows at once. Saves, deletions and records written
-// as received carry the heads along (`suivreTetesListe`): a table written while its list was
-// not shown still opens on its first rows.
+// as received carry the heads along (`suivreTetesListe`), and a restore keeps the heads of the
+// records it leaves (`retenirTetesDans`): a table written while its list was not shown still
+// opens on its first rows.
 
-import { ordonnerParModification, trierFiches } from '../module_screen/liste';
+import { LIGNES_INITIALES } from '../module_screen/etatEcran';
+import { fichesAffichees, fichesTriees, ordonnerParModification, trierFiches } from '../module_screen/liste';
 import { moduleParTable } from '../modules/registre';
 import type { Fiche } from '../modules/types';
 import { obtenirBase, type TransactionEcriture } from './base';
@@ -105,5 +107,29 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
       if (placee) rangees = placee.slice(0, tete.ids.length);
     }
     if (rangees.length > 0) await meta.put({ cle, valeur: { ...tete, marque: marques.apres, ids: rangees.map((f) => f.id) } });
+  }
+}
+
+/** The first rows of a mode's list in its initial state, from every record of the table (the last of an id wins). */
+export function teteDesFiches(module: NonNullable<ReturnType<typeof moduleParTable>>, toutes: readonly Fiche[], formation: boolean): string[] {
+  const parId = new Map<string, Fiche>();
+  for (const f of toutes) parId.set(f.id, f);
+  // In key order, as the table gives them.
+  const lues = [...parId.values()].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+  const tri = { triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens };
+  return fichesTriees(module, fichesAffichees(lues, formation), tri)
+    .slice(0, LIGNES_INITIALES)
+    .map((f) => f.id);
+}
+
+/** Inside the write transaction that marked `table` and left it holding `toutes`: each mode's head, with the new mark. */
+export async function retenirTetesDans(tx: TransactionEcriture, table: string, toutes: readonly Fiche[]): Promise<void> {
+  const marques = marquesDe(tx, table);
+  const module = moduleParTable(table);
+  if (!marques || !module) return;
+  for (const formation of [false, true]) {
+    const ids = teteDesFiches(module, toutes, formation);
+    const tete: TeteListe = { marque: marques.apres, triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens, ids };
+    if (ids.length > 0) await tx.objectStore(TABLE_META).put({ cle: cleTeteListe(table, formation), valeur: tete });
   }
 }
