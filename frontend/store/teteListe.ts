@@ -103,6 +103,8 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
     let rangees = restes as Fiche[];
     for (const fiche of ecrites) {
       if ((fiche.est_formation === true) !== formation || rangees.length === 0) continue;
+      // Most records of a large batch sort after the head: its last row alone tells.
+      if (placerDansTete(module, rangees.slice(-1), fiche, tete) === null) continue;
       const placee = placerDansTete(module, rangees, fiche, tete);
       if (placee) rangees = placee.slice(0, tete.ids.length);
     }
