@@ -9,7 +9,7 @@
 import { LIGNES_INITIALES } from '../module_screen/etatEcran';
 import { fichesAffichees, fichesTriees, ordonnerParModification, trierFiches } from '../module_screen/liste';
 import { moduleParTable } from '../modules/registre';
-import type { Fiche } from '../modules/types';
+import type { DefinitionModule, Fiche } from '../modules/types';
 import { obtenirBase, type TransactionEcriture } from './base';
 import { marqueLue, marquesDe } from './marques';
 import { cleMarqueEcriture, cleTeteListe, TABLE_META } from './schema';
@@ -22,6 +22,10 @@ export interface TeteListe {
   triSens: 'asc' | 'desc';
   ids: string[];
 }
+
+/** A kept head that names at least one record. */
+const teteLisible = (valeur: unknown): valeur is TeteListe =>
+  typeof valeur === 'object' && valeur !== null && Array.isArray((valeur as TeteListe).ids) && (valeur as TeteListe).ids.length > 0;
 
 /** Every record of a module table, with the table's write mark read in the same transaction. */
 export async function listerAvecMarque(table: string): Promise<{ fiches: Fiche[]; marque: string | undefined }> {
@@ -58,23 +62,25 @@ export async function lireTeteListe(table: string, formation: boolean): Promise<
   const tx = db.transaction([table, TABLE_META], 'readonly');
   const meta = tx.objectStore(TABLE_META);
   const [entree, marque] = (await Promise.all([meta.get(cleTeteListe(table, formation)), meta.get(cleMarqueEcriture(table))])) as ({ valeur?: unknown } | undefined)[];
-  const tete = entree?.valeur as TeteListe | undefined;
-  if (!tete || !Array.isArray(tete.ids) || tete.ids.length === 0) return null;
+  const tete = entree?.valeur;
+  if (!teteLisible(tete)) return null;
   if (tete.marque !== marqueLue(marque)) return null;
   const fiches = (await Promise.all(tete.ids.map((id) => tx.objectStore(table).get(id)))) as (Fiche | undefined)[];
   if (fiches.some((f) => f === undefined)) return null;
   return { tete, fiches: fiches as Fiche[] };
 }
 
-const teteLisible = (valeur: unknown): valeur is TeteListe =>
-  typeof valeur === 'object' && valeur !== null && Array.isArray((valeur as TeteListe).ids) && (valeur as TeteListe).ids.length > 0;
-
 /**
  * Where `nouvelle` stands among `tete`, the first records of a list in order: the head with it
  * in its place, or null when it sorts after them all (then it is not known to be in the head).
  * The list orders records by its sort column, then by latest change, then in key order.
  */
-export function placerDansTete(module: NonNullable<ReturnType<typeof moduleParTable>>, tete: readonly Fiche[], nouvelle: Fiche, tri: Pick<TeteListe, 'triColonne' | 'triSens'>): Fiche[] | null {
+export function placerDansTete(
+  module: DefinitionModule,
+  tete: readonly Fiche[],
+  nouvelle: Fiche,
+  tri: Pick<TeteListe, 'triColonne' | 'triSens'>,
+): Fiche[] | null {
   const parCle = [...tete, nouvelle].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
   const rangees = trierFiches(module, ordonnerParModification(parCle), tri.triColonne, tri.triSens);
   return rangees[rangees.length - 1] === nouvelle ? null : rangees;
@@ -113,7 +119,7 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
 }
 
 /** The first rows of a mode's list in its initial state, from every record of the table (the last of an id wins). */
-export function teteDesFiches(module: NonNullable<ReturnType<typeof moduleParTable>>, toutes: readonly Fiche[], formation: boolean): string[] {
+export function teteDesFiches(module: DefinitionModule, toutes: readonly Fiche[], formation: boolean): string[] {
   const parId = new Map<string, Fiche>();
   for (const f of toutes) parId.set(f.id, f);
   // In key order, as the table gives them.
