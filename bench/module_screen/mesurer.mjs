@@ -123,8 +123,9 @@ try {
   console.log(`== Écran de module — ${NOMBRE} contrats, Chromium ${navigateur.version()}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
 
   // Opening: five times, going home in between (each opening mounts the screen afresh). The first
-  // one reads the table before drawing; later ones draw the records read last time at once and
-  // only read the table's write mark: it was not written since.
+  // one draws the records the home screen's warm-up read, or reads the table if the warm-up is
+  // still reading; later ones draw the records read last time at once. Either way only the
+  // table's write mark is read again when the records came with it: the table was not written since.
   const ouvertures = [];
   for (let i = 0; i < 5; i++) {
     ouvertures.push(
@@ -196,7 +197,7 @@ try {
   const compte = await page.locator('.zerpal-entete-module .zerpal-sous-titre').textContent();
 
   const lignes = [
-    ['Première ouverture du module 1 (table lue) → liste peinte', stat(ouvertures.slice(0, 1)), OBJECTIFS.ouverture],
+    ['Première ouverture du module 1 → liste peinte', stat(ouvertures.slice(0, 1)), OBJECTIFS.ouverture],
     ['Ouvertures suivantes (4) → liste peinte', stat(ouvertures.slice(1)), OBJECTIFS.ouverture],
     [`Frappe dans la recherche → liste peinte (${frappes.length} frappes)`, stat(frappes), OBJECTIFS.frappe],
     [`Clic de tri → liste peinte (${tris.length} clics)`, stat(tris), OBJECTIFS.tri],

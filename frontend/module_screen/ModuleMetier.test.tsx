@@ -263,6 +263,21 @@ describe('first opening with the head kept last time', () => {
     expect(lectures).toBe(2);
   });
 
+  it("does not read a table again that the home screen's warm-up read at its current mark", async () => {
+    amorcerCache(module1.table, contrats, { marque: 'm1' });
+    let lectures = 0;
+    const local: AccesTete = {
+      lister: async () => (lectures++, { fiches: contrats, marque: 'm1' }),
+      marque: async () => 'm1',
+      lire: async () => null,
+      retenir: async () => undefined,
+    };
+    render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: local }} />);
+    expect(await screen.findByText('Famille Okemba')).toBeTruthy();
+    await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
+    expect(lectures).toBe(0);
+  });
+
   it('keeps no head of a searched list', async () => {
     const lent = accesLent(null);
     render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);

@@ -32,14 +32,16 @@ export function mettreEnCache(table: string, formation: boolean, fiches: Fiche[]
 
 /**
  * The home screen reads every module table to count its records; handing those records over
- * here spares the first opening of a module a second full read. A list already kept for the
- * same records is left as it is (its sorting and search texts stay valid).
+ * here, with the table's mark when the reading had one, spares the first opening of a module a
+ * second full read. A list already kept for the same records is left as it is (its sorting and
+ * search texts stay valid).
  */
-export function amorcerCache(table: string, toutes: readonly Fiche[]): void {
+export function amorcerCache(table: string, toutes: readonly Fiche[], marque: MarqueLue | null = null): void {
   for (const formation of [false, true]) {
     const lues = fichesAffichees(toutes, formation);
     const precedentes = fichesEnCache(table, formation);
-    if (!precedentes || !memesFiches(precedentes, lues)) mettreEnCache(table, formation, lues);
+    if (!precedentes || !memesFiches(precedentes, lues)) mettreEnCache(table, formation, lues, marque);
+    else if (marque) mettreEnCache(table, formation, precedentes, marque);
   }
 }
 

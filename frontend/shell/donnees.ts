@@ -8,7 +8,8 @@ import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../store/schema'
 import { compterFichesParTable } from '../store/fiches';
 import { apresLesComptes } from '../store/formation';
 import type { Fiche } from '../modules/types';
-import { amorcerCache, annoncerAmorcage, fichesEnCache } from '../module_screen/cache';
+import { amorcerCache, annoncerAmorcage, fichesEnCache, type MarqueLue } from '../module_screen/cache';
+import { lireMarqueTable } from '../store/teteListe';
 import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
 import type { CompteLocal } from './contexte';
@@ -33,17 +34,23 @@ const REPIT_APRES_COMPTE_MS = 150;
 /**
  * Every record of a module table, in key order, a slice at a time, each slice waiting for the
  * counts running (the home screen's): those then share the database with one slice at most.
+ * The table's write mark is read before the first slice and after the last: the same mark both
+ * times means no write came between, and the records read are the table at that mark.
  */
-async function lireTableEnRetrait(table: string): Promise<Fiche[]> {
+async function lireTableEnRetrait(table: string): Promise<{ fiches: Fiche[]; marque: MarqueLue | null }> {
   const db = await obtenirBase();
   const fiches: Fiche[] = [];
+  const marqueAvant = await lireMarqueTable(table);
   let apres: IDBValidKey | undefined;
   for (;;) {
     await apresLesComptes(REPIT_APRES_COMPTE_MS);
     const plage = apres === undefined ? undefined : IDBKeyRange.lowerBound(apres, true);
     const lot = (await db.getAll(table, plage, TRANCHE_AMORCAGE)) as Fiche[];
     for (const f of lot) fiches.push(f);
-    if (lot.length < TRANCHE_AMORCAGE) return fiches;
+    if (lot.length < TRANCHE_AMORCAGE) {
+      const marqueApres = await lireMarqueTable(table);
+      return { fiches, marque: marqueApres === marqueAvant ? { marque: marqueAvant } : null };
+    }
     // No pause of our own: each slice answers in a task of its own, the page stays free between them.
     apres = lot[lot.length - 1].id;
   }
@@ -70,9 +77,9 @@ function amorcerModulesAuRepos(): void {
         if (fichesEnCache(m.table, false) !== null) continue;
         const lecture = lireTableEnRetrait(m.table);
         annoncerAmorcage(m.table, lecture);
-        const toutes = await lecture;
+        const { fiches: toutes, marque } = await lecture;
         // The screen may have read the table meanwhile: its reading is the fresher one.
-        if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes);
+        if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes, marque);
       }
     })
     .catch(() => undefined)
