@@ -223,21 +223,25 @@ describe('first opening with the head kept last time', () => {
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
   });
 
-  it("shows the home screen's warm-up records if they come before the table's own reading", async () => {
+  it.each([
+    ['without a mark: the table is read after them', null, 1],
+    ["with the table's current mark: nothing more is read", { marque: 'm2' }, 0],
+    ['with a mark the table no longer has: the table is read after them', { marque: 'm1' }, 1],
+  ])("waits for the home screen's warm-up and shows its records, %s", async (_cas, marque, lecturesAttendues) => {
     let finAmorcage = () => undefined as void;
-    annoncerAmorcage(module1.table, new Promise<void>((ok) => (finAmorcage = () => (amorcerCache(module1.table, contrats), ok()))));
+    annoncerAmorcage(module1.table, new Promise<void>((ok) => (finAmorcage = () => (amorcerCache(module1.table, contrats, marque), ok()))));
     const lent = accesLent(null);
     let lectures = 0;
     const lister = lent.acces.lister;
     lent.acces.lister = () => (lectures++, lister());
     render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
     expect(await screen.findByText('Chargement des données locales...')).toBeTruthy();
-    await waitFor(() => expect(lectures).toBe(1));
     finAmorcage();
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
-    expect(document.querySelector('[aria-busy="true"].zerpal-module')).toBeTruthy();
+    await waitFor(() => expect(lectures).toBe(lecturesAttendues));
     lent.finir();
     await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
+    expect(lectures).toBe(lecturesAttendues);
   });
 
   it('shows a module opened again as it was, reading its table again only once it was written', async () => {

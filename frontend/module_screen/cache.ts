@@ -50,7 +50,8 @@ const amorcages = new Map<string, Promise<unknown>>();
 
 /**
  * Notes that the home screen's warm-up reads `table` until `lecture` settles: a module opened
- * meanwhile shows what it read if that comes before the module's own reading.
+ * meanwhile waits for it, shows what it read, and reads the table itself only if that did not
+ * come with the table's current mark (two readings at once would each take twice as long).
  */
 export function annoncerAmorcage(table: string, lecture: Promise<unknown>): void {
   amorcages.set(table, lecture);

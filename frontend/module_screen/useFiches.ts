@@ -89,13 +89,24 @@ export function useFiches(
           setApercu(lue);
         }
       }
-      // The home screen's warm-up is reading this table: its records are shown if they come
-      // before this reading's, which goes on all the same (it is the fresher one).
-      if (montree.current === null && acces.tete)
-        void amorcageEnCours(module.table)?.then(() => {
-          const amorcees = fichesEnCache(module.table, formation);
-          if (no === chargementNo.current && amorcees && montree.current === null) montrer(amorcees);
-        });
+      // The home screen's warm-up is reading this table: its records are shown once read, and the
+      // table is read again only if they did not come with its current mark.
+      const amorcage = montree.current === null && acces.tete ? amorcageEnCours(module.table) : null;
+      if (amorcage && acces.tete) {
+        await amorcage;
+        if (no !== chargementNo.current) return;
+        const amorcees = fichesEnCache(module.table, formation);
+        if (amorcees && montree.current === null) {
+          montrer(amorcees);
+          if (await tableInchangee(acces.tete, amorcees)) {
+            if (no !== chargementNo.current) return;
+            setChargeEnCours(false);
+            courant.current.surLues(amorcees);
+            return;
+          }
+          if (no !== chargementNo.current) return;
+        }
+      }
       const { fiches: toutes, marque } = acces.tete ? await acces.tete.lister() : { fiches: await acces.lister(), marque: undefined };
       if (no !== chargementNo.current) return;
       const lues = fichesAffichees(toutes, formation);
