@@ -111,6 +111,13 @@ try {
   await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
   await page.getByTestId('accueil').waitFor();
   await ecrireContrats(page, NOMBRE);
+  // One contract changed through the store: the table has a write mark, as any table the
+  // application wrote.
+  await page.evaluate(async () => {
+    const [fiche] = await window.__ZERPAL_MAGASIN__.listerFiches('prestations_mariages');
+    const { op_uuid: _op, ...valeurs } = fiche;
+    await window.__ZERPAL_MAGASIN__.enregistrerFiche('prestations_mariages', { ...valeurs, observations: 'Modifié par le banc.' }, 'proprietaire');
+  });
   await page.reload();
   // The home screen counts the records of every table on arrival: let it finish first.
   const accueilPret = async () => {

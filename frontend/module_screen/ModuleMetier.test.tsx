@@ -267,19 +267,22 @@ describe('first opening with the head kept last time', () => {
     expect(lectures).toBe(2);
   });
 
-  it("does not read a table again that the home screen's warm-up read at its current mark", async () => {
-    amorcerCache(module1.table, contrats, { marque: 'm1' });
+  it.each([
+    ["at the table's current mark: nothing is read", 'm1', 0],
+    ['before any write through the store (no mark proves nothing): the table is read', undefined, 1],
+  ])("opens on the records the home screen's warm-up read %s", async (_cas, marque, lecturesAttendues) => {
+    amorcerCache(module1.table, contrats, { marque });
     let lectures = 0;
     const local: AccesTete = {
-      lister: async () => (lectures++, { fiches: contrats, marque: 'm1' }),
-      marque: async () => 'm1',
+      lister: async () => (lectures++, { fiches: contrats, marque }),
+      marque: async () => marque,
       lire: async () => null,
       retenir: async () => undefined,
     };
     render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: local }} />);
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
     await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
-    expect(lectures).toBe(0);
+    expect(lectures).toBe(lecturesAttendues);
   });
 
   it('keeps no head of a searched list', async () => {

@@ -55,11 +55,14 @@ export function useFiches(
   const courant = useRef({ module, formation, surLues, surErreur, acces });
   courant.current = { module, formation, surLues, surErreur, acces };
 
-  /** Whether `liste`, on screen, is the list kept with a mark the table still has (then the list's mark). */
+  /**
+   * Whether `liste`, on screen, is the list kept with a mark the table still has (then the list's
+   * mark). A table without a mark was never written through the store: it proves nothing.
+   */
   const tableInchangee = async (tete: AccesTete, liste: Fiche[]): Promise<boolean> => {
     const { module, formation } = courant.current;
     const gardee = marqueEnCache(module.table, formation);
-    if (!gardee || fichesEnCache(module.table, formation) !== liste) return false;
+    if (gardee?.marque === undefined || fichesEnCache(module.table, formation) !== liste) return false;
     const actuelle = await tete.marque().then((m) => ({ marque: m }), () => null);
     if (!actuelle || actuelle.marque !== gardee.marque || montree.current !== liste) return false;
     marqueMontree.current = gardee;
