@@ -1,8 +1,8 @@
 // The module screen's records: read on opening, on a change of module or training mode and
 // whenever fresh data arrives from elsewhere; a module opened before shows its last records
-// at once, and reads them again only if its table was written since (its write mark changed). A module opened for the first time in a session paints
-// the first rows its list showed last time (`apercu`), if its table was not written since,
-// until the whole table is read.
+// at once, and reads them again only if its table was written since (its write mark changed).
+// A module opened for the first time in a session paints the first rows its list showed last
+// time (`apercu`), if its table was not written since, until the whole table is read.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { DefinitionModule, Fiche } from '../modules/types';
@@ -69,6 +69,12 @@ export function useFiches(
     return true;
   };
 
+  /** The list on screen is the table as it is: the reading ends without reading it. */
+  const sansLecture = (liste: Fiche[]) => {
+    setChargeEnCours(false);
+    courant.current.surLues(liste);
+  };
+
   const charger = async (): Promise<void> => {
     // Only the latest reading is shown: an older one answering late is dropped.
     const no = ++chargementNo.current;
@@ -76,10 +82,9 @@ export function useFiches(
     setChargeEnCours(true);
     try {
       // Records read before in this page, with a mark the table still has, are the table as it is.
-      if (montree.current !== null && acces.tete && (await tableInchangee(acces.tete, montree.current))) {
-        if (no !== chargementNo.current) return;
-        setChargeEnCours(false);
-        courant.current.surLues(montree.current);
+      const affichee = montree.current;
+      if (affichee !== null && acces.tete && (await tableInchangee(acces.tete, affichee))) {
+        if (no === chargementNo.current) sansLecture(affichee);
         return;
       }
       if (no !== chargementNo.current) return;
@@ -102,9 +107,7 @@ export function useFiches(
         if (amorcees && montree.current === null) {
           montrer(amorcees);
           if (await tableInchangee(acces.tete, amorcees)) {
-            if (no !== chargementNo.current) return;
-            setChargeEnCours(false);
-            courant.current.surLues(amorcees);
+            if (no === chargementNo.current) sansLecture(amorcees);
             return;
           }
           if (no !== chargementNo.current) return;
