@@ -198,6 +198,18 @@ describe('first opening with the head kept last time', () => {
     return { acces, retenues, finir: () => finir() };
   }
 
+  /** A local table read at once, whose mark is `marque()`; counts its full reads. */
+  function tableLocale(marque: () => string | undefined) {
+    let lectures = 0;
+    const local: AccesTete = {
+      lister: async () => (lectures++, { fiches: contrats, marque: marque() }),
+      marque: async () => marque(),
+      lire: async () => null,
+      retenir: async () => undefined,
+    };
+    return { local, lectures: () => lectures };
+  }
+
   it('paints the kept rows at once, indicators and count waiting, then the whole list; keeps the new head', async () => {
     const lent = accesLent(tete);
     render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: lent.acces }} />);
@@ -246,13 +258,7 @@ describe('first opening with the head kept last time', () => {
 
   it('shows a module opened again as it was, reading its table again only once it was written', async () => {
     let marque = 'm1';
-    let lectures = 0;
-    const local: AccesTete = {
-      lister: async () => (lectures++, { fiches: contrats, marque }),
-      marque: async () => marque,
-      lire: async () => null,
-      retenir: async () => undefined,
-    };
+    const { local, lectures } = tableLocale(() => marque);
     const ouvrir = async () => {
       const vue = render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: local }} />);
       expect(await screen.findByText('Famille Okemba')).toBeTruthy();
@@ -261,10 +267,10 @@ describe('first opening with the head kept last time', () => {
     };
     await ouvrir();
     await ouvrir();
-    expect(lectures).toBe(1);
+    expect(lectures()).toBe(1);
     marque = 'm2';
     await ouvrir();
-    expect(lectures).toBe(2);
+    expect(lectures()).toBe(2);
   });
 
   it.each([
@@ -272,17 +278,11 @@ describe('first opening with the head kept last time', () => {
     ['before any write through the store (no mark proves nothing): the table is read', undefined, 1],
   ])("opens on the records the home screen's warm-up read %s", async (_cas, marque, lecturesAttendues) => {
     amorcerCache(module1.table, contrats, { marque });
-    let lectures = 0;
-    const local: AccesTete = {
-      lister: async () => (lectures++, { fiches: contrats, marque }),
-      marque: async () => marque,
-      lire: async () => null,
-      retenir: async () => undefined,
-    };
+    const { local, lectures } = tableLocale(() => marque);
     render(<ModuleMetier {...proprietes(module1, contrats)} acces={{ ...acces(contrats), tete: local }} />);
     expect(await screen.findByText('Famille Okemba')).toBeTruthy();
     await waitFor(() => expect(document.querySelector('[aria-busy="false"].zerpal-module')).toBeTruthy());
-    expect(lectures).toBe(lecturesAttendues);
+    expect(lectures()).toBe(lecturesAttendues);
   });
 
   it('keeps no head of a searched list', async () => {
