@@ -141,9 +141,9 @@ test.describe('at 1280 px', () => {
     const marques = metaApres.filter(estMarque);
     expect(marques.map((m) => m.cle).sort()).toEqual(TABLES.map((t) => `marque_ecriture:${t}`).sort());
     for (const marque of marques) expect(meta.find((m) => m.cle === marque.cle)?.valeur).not.toEqual(marque.valeur);
-    // Each restored list opens on its first rows: a head kept with the table's new mark.
+    // Each restored list opens on its first rows: a head kept with the table's new mark, per mode.
     const tetes = metaApres.filter(estTete);
-    expect(tetes.map((t) => t.cle).sort()).toEqual(TABLES.map((t) => `tete_liste:${t}:operationnel`).sort());
+    expect(tetes.map((t) => t.cle).sort()).toEqual(TABLES.flatMap((t) => [`tete_liste:${t}:operationnel`, `tete_liste:${t}:formation`]).sort());
     for (const tete of tetes)
       expect((tete.valeur as { marque?: unknown }).marque).toEqual(marques.find((m) => m.cle === `marque_ecriture:${tete.cle.split(':')[1]}`)?.valeur);
     expect(await lireTombstones(page)).toHaveLength(1);

@@ -1,9 +1,11 @@
 // A decade of records: 100 000 contracts in module 1 (written through the store's own save path,
 // each with its journal entry), on the real application in Debian's Chromium. Figures and goals:
 //   home screen counts ≤ 500 ms; first opening of the module ≤ 1 s to the painted list (the
-//   module was opened in the session that wrote the records, as a studio opened it yesterday;
-//   again after a contract saved while the list was not shown; the same opening without the
-//   rows kept from then is reported beside it);
+//   list's first rows were kept by the saves themselves, the module not opened in the session
+//   that wrote them; again after a contract saved while the list was not shown; and for a
+//   database whose kept rows were lost, as one written by an earlier version: the first session
+//   waits for the home screen's reading, reported, and the next one opens on the rows that
+//   reading kept);
 //   a search keystroke ≤ 150 ms (max over 30); a sort click ≤ 300 ms; the page's memory;
 //   verifying the journal's chain of 100 000 entries ≤ 3 s, with progress on the journal screen.
 // The browser profile is kept in build/banc-volume-profil: a later run reuses the records written
@@ -99,6 +101,19 @@ async function mesurerPremiereOuverture(page, nom, objectif) {
   await page.waitForTimeout(2000);
 }
 
+/** Drops the list's kept first rows, as a database written by an earlier version has none. */
+async function oublierLignesConservees(page) {
+  await page.evaluate(() => new Promise((ok, ko) => {
+    const o = indexedDB.open('zerpal_com_zerpal_lumivane');
+    o.onerror = () => ko(o.error);
+    o.onsuccess = () => {
+      const tx = o.result.transaction('meta', 'readwrite');
+      for (const mode of ['operationnel', 'formation']) tx.objectStore('meta').delete(`tete_liste:prestations_mariages:${mode}`);
+      tx.oncomplete = () => ok(o.result.close());
+    };
+  }));
+}
+
 async function connecter(page) {
   await page.goto(`http://127.0.0.1:${PORT}/index.html`);
   // A reload within the session goes straight to the home screen.
@@ -127,11 +142,6 @@ try {
   const generation = await completer(page, NOMBRE);
   console.log(`== Volume — ${NOMBRE} contrats, Chromium ${navigateur.version}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
   if (generation.ecrites) console.log(`  (${generation.ecrites} contrats écrits par la sauvegarde du magasin en ${(generation.duree / 1000).toFixed(1)} s)`);
-
-  // The studio opened its contracts in an earlier session: the list's first rows are kept.
-  await page.getByTestId('nav-module1').click();
-  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
-  await page.waitForTimeout(500);
 
   // A fresh page: nothing kept in memory from the writing.
   const tDemarrage = Date.now();
@@ -175,20 +185,27 @@ try {
   await attendreAccueil(page);
   await mesurerPremiereOuverture(page, 'Ouverture après un contrat modifié hors de la liste', OBJECTIFS.ouverture);
 
-  // The same without the kept rows (a module never shown on this device, or a table restored or
-  // loaded with examples since): the list waits for the whole table.
-  await page.evaluate(() => new Promise((ok, ko) => {
-    const o = indexedDB.open('zerpal_com_zerpal_lumivane');
-    o.onerror = () => ko(o.error);
-    o.onsuccess = () => {
-      const tx = o.result.transaction('meta', 'readwrite');
-      tx.objectStore('meta').delete('tete_liste:prestations_mariages:operationnel');
-      tx.oncomplete = () => ok(o.result.close());
-    };
-  }));
+  // The same without the kept rows (a database written by a version that kept none): the list
+  // waits for the home screen's reading of the whole table, once.
+  await oublierLignesConservees(page);
   await connecter(page);
   await attendreAccueil(page);
-  await mesurerPremiereOuverture(page, '  même ouverture sans lignes conservées (jamais montrée)');
+  await mesurerPremiereOuverture(page, '  même ouverture, lignes conservées perdues (une fois)');
+
+  // Lost again, and the module not opened: the home screen's reading keeps them for next session.
+  await oublierLignesConservees(page);
+  await connecter(page);
+  await attendreAccueil(page);
+  await page.waitForFunction(() => new Promise((ok) => {
+    const o = indexedDB.open('zerpal_com_zerpal_lumivane');
+    o.onsuccess = () => {
+      const lue = o.result.transaction('meta', 'readonly').objectStore('meta').get('tete_liste:prestations_mariages:operationnel');
+      lue.onsuccess = () => ok((o.result.close(), lue.result !== undefined));
+    };
+  }), null, { timeout: 60_000, polling: 500 });
+  await connecter(page);
+  await attendreAccueil(page);
+  await mesurerPremiereOuverture(page, "  session suivante (lignes gardées par la lecture de l'accueil)", OBJECTIFS.ouverture);
 
   // Home and back: the records read are shown at once and, the table not written since, only its
   // write mark is read.

@@ -224,7 +224,7 @@ describe('first opening with the head kept last time', () => {
     expect(screen.getByText('2 éléments')).toBeTruthy();
     expect(document.querySelector('.zerpal-indicateurs')?.getAttribute('aria-busy')).toBe('false');
     // The list's first rows (default sort: latest event first) with the mark of the read that gave them.
-    await waitFor(() => expect(lent.retenues).toEqual([{ marque: 'm2', triColonne: 'date_evenement', triSens: 'desc', ids: ['c1', 'c2'] }]));
+    await waitFor(() => expect(lent.retenues).toEqual([{ marque: 'm2', triColonne: 'date_evenement', triSens: 'desc', ids: ['c1', 'c2'], entiere: true }]));
   });
 
   it('waits for the whole table when no head is kept', async () => {

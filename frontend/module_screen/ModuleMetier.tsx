@@ -157,7 +157,7 @@ export function ModuleMetier(p: ProprietesModuleMetier) {
   useEffect(() => {
     const tri = { triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens };
     if (fiches !== null && !chargeEnCours && listeInitiale(tri))
-      retenirTete(visibles.slice(0, LIGNES_INITIALES).map((f) => f.id), tri.triColonne, tri.triSens);
+      retenirTete(visibles.slice(0, LIGNES_INITIALES).map((f) => f.id), visibles.length <= LIGNES_INITIALES, tri.triColonne, tri.triSens);
   }, [visibles, chargeEnCours]);
   const indicateurs = useMemo(
     () => (preparee ? preparee.indicateurs(module, positions) : calculerIndicateurs(module, [])),

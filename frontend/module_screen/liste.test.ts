@@ -16,6 +16,8 @@ import {
   totauxTelephone,
   trierFiches,
   fichesAffichees,
+  fichesTriees,
+  premieresFiches,
   FILTRE_TOUS,
 } from './liste';
 
@@ -197,5 +199,38 @@ describe('badges, titles, counts, indicators and totals', () => {
     expect(totauxTelephone(col, f)).toEqual(['Total (3)', null, 200000.56]);
     expect(totauxTelephone(col, [])).toBeNull();
     expect(totauxTelephone(colonnesTelephone(m('module4')), f)).toBeNull();
+  });
+});
+
+describe('the first rows of a list, without sorting it all', () => {
+  // Few distinct values, so that sort values and change times tie often; dates in both forms,
+  // amounts as numbers and texts, accented names, training records mixed in.
+  let graine = 7;
+  const hasard = (k: number) => (graine = (graine * 1103515245 + 12345) % 2147483648) % k;
+  const dates = ['15/06/2026', '2026-06-15', '01/01/2027', '', '31/12/2025', 'bientôt'];
+  const noms = ['Élodie', 'elodie', 'Brice', 'Zoé', '', 'Aïcha', 'aicha'];
+  const montants: (string | number)[] = [0, 150000, '150000', 'n/a', -5, 99.5];
+  const fiches: Fiche[] = Array.from({ length: 240 }, (_, i) => ({
+    id: `f${String(1000 - hasard(1000)).padStart(4, '0')}-${i}`,
+    modifie_le: `2026-12-0${1 + hasard(3)}T10:00:00.000Z`,
+    date_evenement: dates[hasard(dates.length)],
+    nom_client: noms[hasard(noms.length)],
+    montant_total: montants[hasard(montants.length)],
+    est_formation: hasard(5) === 0,
+  })).sort((a, b) => (a.id < b.id ? -1 : 1)) as unknown as Fiche[];
+
+  it.each([
+    ['date_evenement', 'desc', false, 30],
+    ['date_evenement', 'asc', true, 30],
+    ['nom_client', 'asc', false, 30],
+    ['nom_client', 'desc', false, 1],
+    ['montant_total', 'desc', false, 30],
+    ['montant_total', 'asc', true, 500],
+  ] as const)('sorted by %s %s (training %s), the first %i are the sorted list’s', (cle, sens, formation, n) => {
+    const tri = { triColonne: cle, triSens: sens };
+    const liste = fichesTriees(m('module1'), fichesAffichees(fiches, formation), tri);
+    const { fiches: premieres, entiere } = premieresFiches(m('module1'), fiches, formation, tri, n);
+    expect(premieres.map((f) => f.id)).toEqual(liste.slice(0, n).map((f) => f.id));
+    expect(entiere).toBe(liste.length <= n);
   });
 });

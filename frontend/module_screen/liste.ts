@@ -316,3 +316,71 @@ export function totauxTelephone(colonnes: readonly ColonneTelephone[], visibles:
 export function fichesAffichees(fiches: readonly Fiche[], formation: boolean): Fiche[] {
   return ordonnerParModification(fiches.filter((f) => (f.est_formation === true) === formation));
 }
+
+/**
+ * The list order as one comparison: the sort column in its direction (as `trierFiches` sorts
+ * it), then the latest change first, then key order. Over records read in key order it gives
+ * the order of `fichesTriees(module, fichesAffichees(…), tri)`.
+ */
+export function comparateurListe(module: DefinitionModule, cle: string, sens: SensTri): (a: Fiche, b: Fiche) => number {
+  const genre = genreTri(module, cle);
+  const signe = sens === 'asc' ? 1 : -1;
+  const parColonne = (a: Fiche, b: Fiche): number => {
+    if (genre === 'numerique') {
+      const ka = enNombre(a[cle]);
+      const kb = enNombre(b[cle]);
+      return ka === kb ? 0 : ka < kb ? -signe : signe;
+    }
+    if (genre === 'date') {
+      const ka = cleDateTri(enTexte(a[cle]));
+      const kb = cleDateTri(enTexte(b[cle]));
+      return ka === kb ? 0 : ka < kb ? -signe : signe;
+    }
+    return collateur.compare(enTexte(a[cle]), enTexte(b[cle])) * signe;
+  };
+  return (a, b) => {
+    const colonne = parColonne(a, b);
+    if (colonne !== 0) return colonne;
+    const ma = enTexte(a.modifie_le);
+    const mb = enTexte(b.modifie_le);
+    if (ma !== mb) return ma < mb ? 1 : -1;
+    return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+  };
+}
+
+/**
+ * The first `n` rows of a mode's list sorted by `cle`, in order, and whether they are the whole
+ * list: one pass over the records, each compared with the last row kept so far. Each id once.
+ */
+export function premieresFiches(
+  module: DefinitionModule,
+  fiches: Iterable<Fiche>,
+  formation: boolean,
+  tri: { triColonne: string; triSens: SensTri },
+  n: number,
+): { fiches: Fiche[]; entiere: boolean } {
+  const comparer = comparateurListe(module, tri.triColonne, tri.triSens);
+  const gardees: Fiche[] = [];
+  let autres = 0;
+  for (const fiche of fiches) {
+    if ((fiche.est_formation === true) !== formation) continue;
+    if (gardees.length === n && n > 0 && comparer(fiche, gardees[n - 1]) >= 0) {
+      autres++;
+      continue;
+    }
+    // The first kept row that sorts after it.
+    let bas = 0;
+    let haut = gardees.length;
+    while (bas < haut) {
+      const milieu = (bas + haut) >> 1;
+      if (comparer(gardees[milieu], fiche) <= 0) bas = milieu + 1;
+      else haut = milieu;
+    }
+    gardees.splice(bas, 0, fiche);
+    if (gardees.length > n) {
+      gardees.pop();
+      autres++;
+    }
+  }
+  return { fiches: gardees, entiere: autres === 0 };
+}

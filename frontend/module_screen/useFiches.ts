@@ -21,7 +21,8 @@ export interface FichesModule {
   /** Reads the table again (a mark unchanged since the list was read: nothing to read); resolves once the list shows it. */
   charger: () => Promise<void>;
   /** Keeps the first rows of the list shown, in its initial state, for the next session. */
-  retenirTete: (ids: string[], triColonne: string, triSens: SensTri) => void;
+  /** Keeps the list's first rows for the next session; `entiere` when they are the whole list. */
+  retenirTete: (ids: string[], entiere: boolean, triColonne: string, triSens: SensTri) => void;
 }
 
 export function useFiches(
@@ -155,11 +156,11 @@ export function useFiches(
     [],
   );
 
-  const retenirTete = (ids: string[], triColonne: string, triSens: SensTri) => {
+  const retenirTete = (ids: string[], entiere: boolean, triColonne: string, triSens: SensTri) => {
     const { acces, formation } = courant.current;
     const lue = marqueMontree.current;
-    if (!lue || !acces.tete || ids.length === 0) return;
-    const tete: TeteListe = { marque: lue.marque, triColonne, triSens, ids };
+    if (!lue || !acces.tete || (ids.length === 0 && !entiere)) return;
+    const tete: TeteListe = { marque: lue.marque, triColonne, triSens, ids, entiere };
     const texte = JSON.stringify(tete);
     if (texte === teteRetenue.current) return;
     teteRetenue.current = texte;

@@ -9,7 +9,7 @@ import { compterFichesParTable } from '../store/fiches';
 import { apresLesComptes } from '../store/formation';
 import type { Fiche } from '../modules/types';
 import { amorcerCache, annoncerAmorcage, fichesEnCache, type MarqueLue } from '../module_screen/cache';
-import { lireMarqueTable } from '../store/teteListe';
+import { completerTetesListe, lireMarqueTable } from '../store/teteListe';
 import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
 import type { CompteLocal } from './contexte';
@@ -65,7 +65,7 @@ let amorcage: Promise<void> | null = null;
  * date from then on. A failure here only costs that head start. The tables are read a slice at
  * a time: the database answers requests one after the other, and a count asked for meanwhile
  * (the home screen's) then waits for the slice being read, not for a whole table; the next
- * slice waits for the count.
+ * slice waits for the count. A table without kept first rows gets them from this reading.
  */
 function amorcerModulesAuRepos(): void {
   if (amorcage) return;
@@ -80,6 +80,8 @@ function amorcerModulesAuRepos(): void {
         const { fiches: toutes, marque } = await lecture;
         // The screen may have read the table meanwhile: its reading is the fresher one.
         if (fichesEnCache(m.table, false) === null) amorcerCache(m.table, toutes, marque);
+        // A table read whole at one mark gives each mode without kept first rows its own.
+        if (marque) await completerTetesListe(m.table, toutes, marque.marque);
       }
     })
     .catch(() => undefined)

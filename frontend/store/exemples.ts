@@ -8,6 +8,7 @@ import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from './base';
 import { tamponnerEnveloppe } from './enveloppe';
 import { TABLE_JOURNAL } from './schema';
+import { suivreTetesListe } from './teteListe';
 
 export const CIBLE_TOUS_MODULES = 'tous_modules';
 
@@ -40,8 +41,12 @@ export async function chargerExemples(utilisateur: string): Promise<number> {
       const fiche = ficheExemple(module, n, maintenant);
       const cree = await dansTransaction([module.table], async (tx) => {
         const store = tx.objectStore(module.table);
-        if ((await store.getKey(fiche.id)) !== undefined) return false;
+        if ((await store.getKey(fiche.id)) !== undefined) {
+          await suivreTetesListe(tx, module.table, [], []);
+          return false;
+        }
         await store.add(fiche);
+        await suivreTetesListe(tx, module.table, [fiche], []);
         return true;
       });
       if (cree) crees++;
@@ -65,12 +70,10 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
     let total = 0;
     for (const table of tables) {
       const store = tx.objectStore(table);
-      const fiches = (await store.getAll()) as Fiche[];
-      for (const fiche of fiches) {
-        if (fiche.est_exemple !== true) continue;
-        await store.delete(fiche.id);
-        total++;
-      }
+      const exemples = ((await store.getAll()) as Fiche[]).filter((f) => f.est_exemple === true).map((f) => f.id);
+      for (const id of exemples) await store.delete(id);
+      await suivreTetesListe(tx, table, [], exemples);
+      total += exemples.length;
     }
     await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', CIBLE_TOUS_MODULES, `nb=${total}`, tx);
     return total;

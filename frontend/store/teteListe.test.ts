@@ -7,7 +7,8 @@ import { chargerExemples, effacerExemples } from './exemples';
 import { ecrireFichesTellesQuelles, enregistrerFiche, listerFiches, supprimerFiches } from './fiches';
 import { compterHorsFormation } from './formation';
 import { restaurerTables } from './restauration';
-import { lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe } from './teteListe';
+import { obtenirBase } from './base';
+import { completerTetesListe, lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe } from './teteListe';
 import { appliquerTombstones } from './tombstonesBase';
 
 const T = 'prestations_mariages';
@@ -39,17 +40,6 @@ describe('the list head kept from one session to the next', () => {
     expect(await lireMarqueTable(T)).toBe(marque);
     // Kept per mode.
     expect(await lireTeteListe(T, true)).toBeNull();
-  });
-
-  it.each([
-    ['loading the examples', () => chargerExemples('patron')],
-    ['clearing the examples', () => effacerExemples('patron')],
-  ])('no longer gives it after %s', async (_nom, ecrire) => {
-    await teteRetenue();
-    const avant = await lireMarqueTable(T);
-    await ecrire();
-    expect(await lireTeteListe(T, false)).toBeNull();
-    expect(await lireMarqueTable(T)).not.toBe(avant);
   });
 
   it('keeps it when a write fails (nothing of the transaction is written)', async () => {
@@ -94,6 +84,7 @@ describe('the kept head follows the writes made while the list is not shown', ()
       ]);
     }],
     ['a tombstone applied to a head contract', () => appliquerTombstones([{ table: T, id: 'c4', deleted_at: '2026-12-01T00:00:00.000Z', deleted_by: 'x' }], 'patron')],
+    ['the examples loaded', () => chargerExemples('patron')],
   ])('after %s, it is still the first rows of the list', async (_nom, ecrire) => {
     await tetePreparee();
     await ecrire();
@@ -120,5 +111,62 @@ describe('the kept head follows the writes made while the list is not shown', ()
     await retenirTeteListe(T, false, { marque, triColonne: 'nom_client', triSens: 'asc', ids: ['c1'] });
     await contrat('n1', '01/01/2028');
     expect(await lireTeteListe(T, false)).toBeNull();
+  });
+});
+
+describe('a list gets its first rows without being shown', () => {
+  const module1 = moduleParTable(T) as DefinitionModule;
+  const liste = async (formation: boolean) =>
+    fichesTriees(module1, fichesAffichees(await listerFiches(T), formation), { triColonne: 'date_evenement', triSens: 'desc' }).map((f) => f.id);
+  /** The kept head is the list's first rows; the whole list when it says so. */
+  async function verifierTete(formation: boolean, entiere: boolean): Promise<void> {
+    const lue = await lireTeteListe(T, formation);
+    const ids = lue?.tete.ids ?? [];
+    expect(lue?.tete.entiere).toBe(entiere);
+    expect(ids).toEqual((await liste(formation)).slice(0, entiere ? undefined : 30));
+  }
+  const contrats = (debut: number, n: number, formation = false) =>
+    Promise.all(
+      Array.from({ length: n }, (_, i) =>
+        enregistrerFiche(T, { id: `k${debut + i}`, nom_client: `K${debut + i}`, date_evenement: `${String(1 + ((debut + i) % 28)).padStart(2, '0')}/0${1 + (i % 9)}/2026` }, 'patron', formation),
+      ),
+    );
+
+  it('a table filled from empty keeps them from its first record on, through examples, saves, deletions and more than a page', async () => {
+    await chargerExemples('patron');
+    await verifierTete(false, true);
+    await contrats(0, 12);
+    await contrats(100, 3, true);
+    await verifierTete(false, true);
+    await verifierTete(true, true);
+    await contrats(12, 25);
+    await verifierTete(false, false);
+    await effacerExemples('patron');
+    await supprimerFiches(T, ['k3', 'k20'], 'patron');
+    const lue = await lireTeteListe(T, false);
+    expect(lue?.tete.ids).toEqual((await liste(false)).slice(0, lue?.tete.ids.length));
+    expect(lue?.tete.ids.length).toBeGreaterThan(20);
+  });
+
+  it('a table holding records the store did not write gets none from a save', async () => {
+    const db = await obtenirBase();
+    await db.put(T, { id: 'hors', nom_client: 'Écrit à côté', date_evenement: '01/01/2030', modifie_le: '2026-01-01T00:00:00.000Z' });
+    await enregistrerFiche(T, { id: 'k1', nom_client: 'K1', date_evenement: '01/01/2026' }, 'patron');
+    expect(await lireTeteListe(T, false)).toBeNull();
+  });
+
+  it("a reading of the whole table gives each mode its head, unless the table was written since", async () => {
+    const db = await obtenirBase();
+    await contrats(0, 40);
+    await contrats(100, 2, true);
+    for (const formation of [false, true]) await db.delete('meta', `tete_liste:${T}:${formation ? 'formation' : 'operationnel'}`);
+    const { fiches, marque } = await listerAvecMarque(T);
+    await contrats(200, 1);
+    await completerTetesListe(T, fiches, marque);
+    expect(await lireTeteListe(T, false)).toBeNull();
+    const relue = await listerAvecMarque(T);
+    await completerTetesListe(T, relue.fiches, relue.marque);
+    await verifierTete(false, false);
+    await verifierTete(true, true);
   });
 });

@@ -7,7 +7,7 @@
 // opens on its first rows.
 
 import { LIGNES_INITIALES } from '../module_screen/etatEcran';
-import { fichesAffichees, fichesTriees, ordonnerParModification, trierFiches } from '../module_screen/liste';
+import { comparateurListe, premieresFiches } from '../module_screen/liste';
 import { moduleParTable } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { obtenirBase, type TransactionEcriture } from './base';
@@ -21,6 +21,8 @@ export interface TeteListe {
   triColonne: string;
   triSens: 'asc' | 'desc';
   ids: string[];
+  /** The ids are the whole list of the mode (at most `LIGNES_INITIALES` records); absent in heads kept before. */
+  entiere?: boolean;
 }
 
 /** A kept head that names at least one record. */
@@ -70,26 +72,28 @@ export async function lireTeteListe(table: string, formation: boolean): Promise<
   return { tete, fiches: fiches as Fiche[] };
 }
 
-/**
- * Where `nouvelle` stands among `tete`, the first records of a list in order: the head with it
- * in its place, or null when it sorts after them all (then it is not known to be in the head).
- * The list orders records by its sort column, then by latest change, then in key order.
- */
-export function placerDansTete(
-  module: DefinitionModule,
-  tete: readonly Fiche[],
-  nouvelle: Fiche,
-  tri: Pick<TeteListe, 'triColonne' | 'triSens'>,
-): Fiche[] | null {
-  const parCle = [...tete, nouvelle].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-  const rangees = trierFiches(module, ordonnerParModification(parCle), tri.triColonne, tri.triSens);
-  return rangees[rangees.length - 1] === nouvelle ? null : rangees;
+/** A kept head that can be followed: for the module's default sort, its ids a list (empty only if it is the whole list). */
+const teteSuivable = (module: DefinitionModule, valeur: unknown): valeur is TeteListe =>
+  typeof valeur === 'object' &&
+  valeur !== null &&
+  Array.isArray((valeur as TeteListe).ids) &&
+  ((valeur as TeteListe).ids.length > 0 || (valeur as TeteListe).entiere === true) &&
+  (valeur as TeteListe).triColonne === module.triDefaut.colonne &&
+  (valeur as TeteListe).triSens === module.triDefaut.sens;
+
+/** A mode's head computed from every record of its table (each id once). */
+export function teteCalculee(module: DefinitionModule, toutes: Iterable<Fiche>, formation: boolean, marque: string | undefined): TeteListe {
+  const tri = { triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens };
+  const { fiches, entiere } = premieresFiches(module, toutes, formation, tri, LIGNES_INITIALES);
+  return { marque, ...tri, ids: fiches.map((f) => f.id), entiere };
 }
 
 /**
  * Inside the write transaction that marked `table`: each kept head that held before it follows
  * the records written (`ecrites`, as stored) and deleted, and takes the table's new mark. A head
- * kept for another sort, or no longer whole, is left behind (its old mark no longer holds).
+ * kept for another sort, or no longer whole, is left behind (its old mark no longer holds). A
+ * mode without a head gets one when the table holds nothing but this write's records (a table
+ * filled from empty keeps its first rows from its first record on).
  */
 export async function suivreTetesListe(tx: TransactionEcriture, table: string, ecrites: readonly Fiche[], supprimees: readonly string[]): Promise<void> {
   const marques = marquesDe(tx, table);
@@ -97,37 +101,49 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
   if (!marques || !module) return;
   const avant = await marques.avant;
   const meta = tx.objectStore(TABLE_META);
+  const store = tx.objectStore(table);
   const touchees = new Set([...ecrites.map((f) => f.id), ...supprimees]);
+  const comparer = comparateurListe(module, module.triDefaut.colonne, module.triDefaut.sens);
+  let seulementEcrites: boolean | undefined;
   for (const formation of [false, true]) {
     const cle = cleTeteListe(table, formation);
     const tete = ((await meta.get(cle)) as { valeur?: unknown } | undefined)?.valeur;
-    if (!teteLisible(tete) || tete.marque !== avant) continue;
-    if (tete.triColonne !== module.triDefaut.colonne || tete.triSens !== module.triDefaut.sens) continue;
-    // The head without the records this write touched is still the list's first rows.
-    const restes = (await Promise.all(tete.ids.filter((id) => !touchees.has(id)).map((id) => tx.objectStore(table).get(id)))) as (Fiche | undefined)[];
-    if (restes.some((f) => f === undefined)) continue;
-    let rangees = restes as Fiche[];
-    for (const fiche of ecrites) {
-      if ((fiche.est_formation === true) !== formation || rangees.length === 0) continue;
-      // Most records of a large batch sort after the head: its last row alone tells.
-      if (placerDansTete(module, rangees.slice(-1), fiche, tete) === null) continue;
-      const placee = placerDansTete(module, rangees, fiche, tete);
-      if (placee) rangees = placee.slice(0, tete.ids.length);
+    if (!teteSuivable(module, tete) || tete.marque !== avant) {
+      // Nothing else in the table: the head is this write's first rows.
+      if (seulementEcrites === undefined) {
+        const ids = new Set(ecrites.map((f) => f.id));
+        const cles = await store.getAllKeys(undefined, ids.size + 1);
+        seulementEcrites = cles.length <= ids.size && cles.every((c) => ids.has(c as string));
+      }
+      if (seulementEcrites) await meta.put({ cle, valeur: teteCalculee(module, new Map(ecrites.map((f) => [f.id, f])).values(), formation, marques.apres) });
+      continue;
     }
-    if (rangees.length > 0) await meta.put({ cle, valeur: { ...tete, marque: marques.apres, ids: rangees.map((f) => f.id) } });
+    // The head without the records this write touched is still the list's first rows.
+    const restes = (await Promise.all(tete.ids.filter((id) => !touchees.has(id)).map((id) => store.get(id)))) as (Fiche | undefined)[];
+    if (restes.some((f) => f === undefined)) continue;
+    const rangees = restes as Fiche[];
+    let entiere = tete.entiere === true;
+    const capacite = entiere ? Math.max(LIGNES_INITIALES, tete.ids.length) : tete.ids.length;
+    for (const fiche of ecrites) {
+      if ((fiche.est_formation === true) !== formation) continue;
+      // Most records of a large batch sort after the head: its last row alone tells.
+      const apresTout = rangees.length === 0 || comparer(fiche, rangees[rangees.length - 1]) > 0;
+      const place = apresTout ? rangees.length : rangees.findIndex((r) => comparer(fiche, r) < 0);
+      // After every row of a head that is only the list's beginning: its place is not known.
+      if (place === rangees.length && !entiere) continue;
+      rangees.splice(place, 0, fiche);
+      if (rangees.length > capacite) {
+        rangees.pop();
+        entiere = false;
+      }
+    }
+    if (rangees.length > 0 || entiere) await meta.put({ cle, valeur: { ...tete, marque: marques.apres, ids: rangees.map((f) => f.id), entiere } });
   }
 }
 
 /** The first rows of a mode's list in its initial state, from every record of the table (the last of an id wins). */
 export function teteDesFiches(module: DefinitionModule, toutes: readonly Fiche[], formation: boolean): string[] {
-  const parId = new Map<string, Fiche>();
-  for (const f of toutes) parId.set(f.id, f);
-  // In key order, as the table gives them.
-  const lues = [...parId.values()].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-  const tri = { triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens };
-  return fichesTriees(module, fichesAffichees(lues, formation), tri)
-    .slice(0, LIGNES_INITIALES)
-    .map((f) => f.id);
+  return teteCalculee(module, new Map(toutes.map((f) => [f.id, f])).values(), formation, undefined).ids;
 }
 
 /** Inside the write transaction that marked `table` and left it holding `toutes`: each mode's head, with the new mark. */
@@ -135,9 +151,30 @@ export async function retenirTetesDans(tx: TransactionEcriture, table: string, t
   const marques = marquesDe(tx, table);
   const module = moduleParTable(table);
   if (!marques || !module) return;
+  const uniques = [...new Map(toutes.map((f) => [f.id, f])).values()];
   for (const formation of [false, true]) {
-    const ids = teteDesFiches(module, toutes, formation);
-    const tete: TeteListe = { marque: marques.apres, triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens, ids };
-    if (ids.length > 0) await tx.objectStore(TABLE_META).put({ cle: cleTeteListe(table, formation), valeur: tete });
+    await tx.objectStore(TABLE_META).put({ cle: cleTeteListe(table, formation), valeur: teteCalculee(module, uniques, formation, marques.apres) });
   }
+}
+
+/**
+ * After a reading of the whole table at mark `marque` (the home screen's warm-up): each mode
+ * without a head that holds gets one, if the table still has that mark. A table written by an
+ * earlier version, or whose heads were lost, opens on its first rows from the next session on.
+ */
+export async function completerTetesListe(table: string, toutes: readonly Fiche[], marque: string | undefined): Promise<void> {
+  const module = moduleParTable(table);
+  if (!module || marque === undefined) return;
+  const db = await obtenirBase();
+  const tx = db.transaction(TABLE_META, 'readwrite');
+  const meta = tx.objectStore(TABLE_META);
+  if (marqueLue((await meta.get(cleMarqueEcriture(table))) as { valeur?: unknown } | undefined) === marque) {
+    for (const formation of [false, true]) {
+      const tete = ((await meta.get(cleTeteListe(table, formation))) as { valeur?: unknown } | undefined)?.valeur;
+      if (teteSuivable(module, tete) && tete.marque === marque) continue;
+      // Computed between two requests of the transaction: it stays open.
+      await meta.put({ cle: cleTeteListe(table, formation), valeur: teteCalculee(module, toutes, formation, marque) });
+    }
+  }
+  await tx.done;
 }
