@@ -3,7 +3,8 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { fichesEnCache, marqueEnCache, viderCache } from '../module_screen/cache';
 import { baseVide } from '../store/aideTests';
 import { enregistrerFiche } from '../store/fiches';
-import { lireMarqueTable } from '../store/teteListe';
+import { obtenirBase } from '../store/base';
+import { lireMarqueTable, lireTeteListe } from '../store/teteListe';
 import { compterFichesParModule } from './donnees';
 
 const T = 'prestations_mariages';
@@ -24,5 +25,15 @@ describe("the home screen's warm-up", () => {
     expect(marque).toEqual(expect.any(String));
     expect(marqueEnCache(T, false)).toEqual({ marque });
     expect(marqueEnCache(T, true)).toEqual({ marque });
+  });
+
+  it('gives a table without kept first rows its own, for the next session', async () => {
+    for (const [id, date] of [['a', '01/02/2026'], ['b', '03/04/2027'], ['c', '05/06/2025']])
+      await enregistrerFiche(T, { id, nom_client: id, date_evenement: date }, 'patron');
+    const db = await obtenirBase();
+    await db.delete('meta', `tete_liste:${T}:operationnel`);
+    expect(await lireTeteListe(T, false)).toBeNull();
+    await compterFichesParModule();
+    await waitFor(async () => expect((await lireTeteListe(T, false))?.tete.ids).toEqual(['b', 'a', 'c']));
   });
 });

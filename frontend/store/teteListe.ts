@@ -4,7 +4,9 @@
 // before its table is read can paint those rows at once. Saves, deletions and records written
 // as received carry the heads along (`suivreTetesListe`), and a restore keeps the heads of the
 // records it leaves (`retenirTetesDans`): a table written while its list was not shown still
-// opens on its first rows.
+// opens on its first rows. A table filled from empty has its heads from its first record on;
+// one that has none (written by an earlier version) gets them from the home screen's reading
+// of the whole table (`completerTetesListe`).
 
 import { LIGNES_INITIALES } from '../module_screen/etatEcran';
 import { comparateurListe, premieresFiches } from '../module_screen/liste';
@@ -139,11 +141,6 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
     }
     if (rangees.length > 0 || entiere) await meta.put({ cle, valeur: { ...tete, marque: marques.apres, ids: rangees.map((f) => f.id), entiere } });
   }
-}
-
-/** The first rows of a mode's list in its initial state, from every record of the table (the last of an id wins). */
-export function teteDesFiches(module: DefinitionModule, toutes: readonly Fiche[], formation: boolean): string[] {
-  return teteCalculee(module, new Map(toutes.map((f) => [f.id, f])).values(), formation, undefined).ids;
 }
 
 /** Inside the write transaction that marked `table` and left it holding `toutes`: each mode's head, with the new mark. */
