@@ -97,7 +97,7 @@ async function mesurerPremiereOuverture(page, nom, objectif) {
   rapporter(nom, stat([premiere]), objectif);
   const tComplet = Date.now();
   await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
-  console.log(`  (${conservees ? 'lignes conservées de la session précédente ; ' : ''}liste complète, lecture terminée : ${Date.now() - tComplet} ms après la peinture)`);
+  console.log(`  (${conservees ? 'peinte avant la fin de la lecture de la table ; ' : ''}liste complète, lecture terminée : ${Date.now() - tComplet} ms après la peinture)`);
   await page.waitForTimeout(2000);
 }
 
@@ -112,6 +112,24 @@ async function oublierLignesConservees(page) {
       tx.oncomplete = () => ok(o.result.close());
     };
   }));
+}
+
+/** Waits (at most a minute) until the list's first rows are kept again. */
+async function attendreLignesConservees(page) {
+  const limite = Date.now() + 60_000;
+  for (;;) {
+    const gardee = await page.evaluate(() => new Promise((ok, ko) => {
+      const o = indexedDB.open('zerpal_com_zerpal_lumivane');
+      o.onerror = () => ko(o.error);
+      o.onsuccess = () => {
+        const lue = o.result.transaction('meta', 'readonly').objectStore('meta').get('tete_liste:prestations_mariages:operationnel');
+        lue.onsuccess = () => ok((o.result.close(), lue.result !== undefined));
+      };
+    }));
+    if (gardee) return;
+    if (Date.now() > limite) throw new Error("les premières lignes n'ont pas été gardées en une minute");
+    await page.waitForTimeout(500);
+  }
 }
 
 async function connecter(page) {
@@ -196,13 +214,7 @@ try {
   await oublierLignesConservees(page);
   await connecter(page);
   await attendreAccueil(page);
-  await page.waitForFunction(() => new Promise((ok) => {
-    const o = indexedDB.open('zerpal_com_zerpal_lumivane');
-    o.onsuccess = () => {
-      const lue = o.result.transaction('meta', 'readonly').objectStore('meta').get('tete_liste:prestations_mariages:operationnel');
-      lue.onsuccess = () => ok((o.result.close(), lue.result !== undefined));
-    };
-  }), null, { timeout: 60_000, polling: 500 });
+  await attendreLignesConservees(page);
   await connecter(page);
   await attendreAccueil(page);
   await mesurerPremiereOuverture(page, "  session suivante (lignes gardées par la lecture de l'accueil)", OBJECTIFS.ouverture);
