@@ -20,8 +20,7 @@ export interface FichesModule {
   chargeEnCours: boolean;
   /** Reads the table again (a mark unchanged since the list was read: nothing to read); resolves once the list shows it. */
   charger: () => Promise<void>;
-  /** Keeps the first rows of the list shown, in its initial state, for the next session. */
-  /** Keeps the list's first rows for the next session; `entiere` when they are the whole list. */
+  /** Keeps the first rows of the list shown, in its initial state, for the next session; `entiere` when they are the whole list. */
   retenirTete: (ids: string[], entiere: boolean, triColonne: string, triSens: SensTri) => void;
 }
 
