@@ -32,6 +32,9 @@ test('identity, visuals, orientations, display and examples', async ({ page }) =
   await expect(caseLogo).toBeChecked();
   await caseLogo.uncheck();
   await expect(caseLogo).not.toBeChecked();
+  // Each save announces itself when it ends: the next action waits for it, or a slow save's
+  // message would come after the refused stamp's.
+  await expect(message).toContainText('Identité et préférences documentaires enregistrées.');
   await expect(page.getByRole('img', { name: 'Logo importé' })).toBeVisible();
   await page.getByTestId('importer-cachetDataUrl').setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('pas une image') });
   await expect(message).toContainText('Impossible de charger ce fichier image.');
