@@ -11,11 +11,13 @@
 // Ends with "bureau: N passed, M failed", N + M being the kill points plus the final check.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { setTimeout as attendre } from 'node:timers/promises';
 import { PiloteWebKit } from './webdriver.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
-const PORT = Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? 4444);
+/** A fixed driver port if one is given; otherwise each start takes a free one. */
+const PORT_DONNE = process.env.LUMIVANE_PORT_WEBDRIVER ? Number(process.env.LUMIVANE_PORT_WEBDRIVER) : null;
 const POINTS = Number(process.argv[2] ?? 5);
 const SAUVEGARDES = Number(process.env.LUMIVANE_COUPURE_SAUVEGARDES ?? 1000);
 const TABLE = 'prestations_mariages';
@@ -57,20 +59,35 @@ const vivant = (pid) => {
   }
 };
 
+/** A port nothing listens on now, as the system hands one out. */
+function portLibre() {
+  return new Promise((ok, ko) => {
+    const serveur = createServer();
+    serveur.once('error', ko);
+    serveur.listen(0, '127.0.0.1', () => {
+      const { port } = serveur.address();
+      serveur.close(() => ok(port));
+    });
+  });
+}
+
 /**
  * WebKitWebDriver started in a process group of its own: the program it launches, and the
  * program's web and network processes, belong to that group.
  */
 class Groupe {
   async demarrer() {
-    this.processus = spawn('WebKitWebDriver', [`--port=${PORT}`], { stdio: ['ignore', 'ignore', 'inherit'], detached: true });
-    this.pilote = new PiloteWebKit(PORT);
+    // A fresh port each time: connections to the driver killed before may still hold its port
+    // for a while (TIME_WAIT), and the driver does not reuse a port in that state.
+    const port = PORT_DONNE ?? (await portLibre());
+    this.processus = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'], detached: true });
+    this.pilote = new PiloteWebKit(port);
     this.pilote.processus = this.processus;
     // The probe loop of PiloteWebKit.demarrer, without spawning a second driver.
     const fin = Date.now() + 10000;
     for (;;) {
       try {
-        const r = await fetch(`http://127.0.0.1:${PORT}/status`, { signal: AbortSignal.timeout(1000) });
+        const r = await fetch(`http://127.0.0.1:${port}/status`, { signal: AbortSignal.timeout(1000) });
         if (r.ok) break;
       } catch { /* not listening yet */ }
       verifier(Date.now() < fin, 'WebKitWebDriver ne répond pas');
