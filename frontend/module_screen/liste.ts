@@ -79,7 +79,7 @@ export function genreTri(module: DefinitionModule, cle: string): GenreTri {
 
 /**
  * The records sorted by one column, stable: equal values keep their order in `fiches` (the
- * base order) in either direction.
+ * base order) in either direction. `comparateurListe` gives the same order one pair at a time.
  */
 export function trierFiches<T extends ValeursFiche>(
   module: DefinitionModule,
