@@ -348,6 +348,18 @@ export function comparateurListe(module: DefinitionModule, cle: string, sens: Se
   };
 }
 
+/** Where `fiche` goes among `rangees`, in list order: the index of the first row that sorts after it. */
+export function rangDansListe(rangees: readonly Fiche[], fiche: Fiche, comparer: (a: Fiche, b: Fiche) => number): number {
+  let bas = 0;
+  let haut = rangees.length;
+  while (bas < haut) {
+    const milieu = (bas + haut) >> 1;
+    if (comparer(rangees[milieu], fiche) <= 0) bas = milieu + 1;
+    else haut = milieu;
+  }
+  return bas;
+}
+
 /**
  * The first `n` rows of a mode's list sorted by `cle`, in order, and whether they are the whole
  * list: one pass over the records, each compared with the last row kept so far. Each id once.
@@ -368,15 +380,7 @@ export function premieresFiches(
       autres++;
       continue;
     }
-    // The first kept row that sorts after it.
-    let bas = 0;
-    let haut = gardees.length;
-    while (bas < haut) {
-      const milieu = (bas + haut) >> 1;
-      if (comparer(gardees[milieu], fiche) <= 0) bas = milieu + 1;
-      else haut = milieu;
-    }
-    gardees.splice(bas, 0, fiche);
+    gardees.splice(rangDansListe(gardees, fiche, comparer), 0, fiche);
     if (gardees.length > n) {
       gardees.pop();
       autres++;

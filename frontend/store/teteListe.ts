@@ -9,7 +9,7 @@
 // of the whole table (`completerTetesListe`).
 
 import { LIGNES_INITIALES } from '../module_screen/etatEcran';
-import { comparateurListe, premieresFiches } from '../module_screen/liste';
+import { comparateurListe, premieresFiches, rangDansListe } from '../module_screen/liste';
 import { moduleParTable } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
 import { obtenirBase, type TransactionEcriture } from './base';
@@ -83,6 +83,9 @@ const teteSuivable = (module: DefinitionModule, valeur: unknown): valeur is Tete
   (valeur as TeteListe).triColonne === module.triDefaut.colonne &&
   (valeur as TeteListe).triSens === module.triDefaut.sens;
 
+/** Each id once, the last record of an id winning (as the last put of a write does). */
+const uneParId = (fiches: readonly Fiche[]): Iterable<Fiche> => new Map(fiches.map((f) => [f.id, f])).values();
+
 /** A mode's head computed from every record of its table (each id once). */
 export function teteCalculee(module: DefinitionModule, toutes: Iterable<Fiche>, formation: boolean, marque: string | undefined): TeteListe {
   const tri = { triColonne: module.triDefaut.colonne, triSens: module.triDefaut.sens };
@@ -117,7 +120,7 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
         const cles = await store.getAllKeys(undefined, ids.size + 1);
         seulementEcrites = cles.length <= ids.size && cles.every((c) => ids.has(c as string));
       }
-      if (seulementEcrites) await meta.put({ cle, valeur: teteCalculee(module, new Map(ecrites.map((f) => [f.id, f])).values(), formation, marques.apres) });
+      if (seulementEcrites) await meta.put({ cle, valeur: teteCalculee(module, uneParId(ecrites), formation, marques.apres) });
       continue;
     }
     // The head without the records this write touched is still the list's first rows.
@@ -130,7 +133,7 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
       if ((fiche.est_formation === true) !== formation) continue;
       // Most records of a large batch sort after the head: its last row alone tells.
       const apresTout = rangees.length === 0 || comparer(fiche, rangees[rangees.length - 1]) > 0;
-      const place = apresTout ? rangees.length : rangees.findIndex((r) => comparer(fiche, r) < 0);
+      const place = apresTout ? rangees.length : rangDansListe(rangees, fiche, comparer);
       // After every row of a head that is only the list's beginning: its place is not known.
       if (place === rangees.length && !entiere) continue;
       rangees.splice(place, 0, fiche);
@@ -148,7 +151,7 @@ export async function retenirTetesDans(tx: TransactionEcriture, table: string, t
   const marques = marquesDe(tx, table);
   const module = moduleParTable(table);
   if (!marques || !module) return;
-  const uniques = [...new Map(toutes.map((f) => [f.id, f])).values()];
+  const uniques = [...uneParId(toutes)];
   for (const formation of [false, true]) {
     await tx.objectStore(TABLE_META).put({ cle: cleTeteListe(table, formation), valeur: teteCalculee(module, uniques, formation, marques.apres) });
   }
