@@ -144,11 +144,18 @@ export const SCENARIOS = {
     await avecSession(pilote, async (s) => {
       const r = await s.executerAsync(`
         const ouverte = window.open('https://example.com/', '_blank');
+        let quittee = false;
+        addEventListener('beforeunload', () => { quittee = true; });
         location.href = 'https://example.com/autre';
-        await new Promise((ok) => setTimeout(ok, 800));
-        return { adresse: location.href, ouverte: ouverte === null, pont: typeof window.__ZERPAL_HOTE__?.invoquer };`);
+        // The navigation leaves for the host's policy on the next turn of the page's timers, on the
+        // same connection as the bridge's messages, which the host takes in order: once a bridge
+        // call made after that turn is answered, the host has already decided on the navigation.
+        await new Promise((ok) => setTimeout(ok, 0));
+        await window.__ZERPAL_HOTE__.invoquer('etat_serveur_wifi', {});
+        await window.__ZERPAL_HOTE__.invoquer('etat_serveur_wifi', {});
+        return { adresse: location.href, quittee, ouverte: ouverte === null, pont: typeof window.__ZERPAL_HOTE__?.invoquer };`);
       verifier(r.ok, r.e);
-      verifier(r.v.adresse === 'lumivane://app/index.html', `adresse : ${r.v.adresse}`);
+      verifier(r.v.adresse === 'lumivane://app/index.html' && !r.v.quittee, `adresse : ${r.v.adresse}, page quittée : ${r.v.quittee}`);
       verifier(r.v.ouverte, 'une nouvelle fenêtre a été ouverte');
       verifier(r.v.pont === 'function', 'pont absent');
     });
@@ -193,7 +200,8 @@ export const SCENARIOS = {
           const essai = async (url) => { try { const x = await fetch(url); return 'ok:' + x.status; } catch (e) { return 'erreur'; } };
           const externe = await essai('https://example.com/donnees.json');
           const locale = await essai('http://127.0.0.1:' + a[0] + '/info');
-          await new Promise((ok) => setTimeout(ok, 200));
+          // The violation event may come after the refused fetch has settled: wait for it, bounded.
+          for (const fin = Date.now() + 5000; !violations.length && Date.now() < fin;) await new Promise((ok) => setTimeout(ok, 20));
           return { externe, locale, violations };`, port);
         verifier(r.ok, r.e);
         verifier(r.v.externe === 'erreur', `externe : ${r.v.externe}`);
