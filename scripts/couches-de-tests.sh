@@ -95,9 +95,9 @@ compter_playwright() {   # "  12 passed (30s)" / "  1 failed" / "  1 flaky"
   fl=$(grep -E '^\s+[0-9]+ flaky' "$1" | tail -1 | grep -oE '[0-9]+' | head -1)
   echo "${ok:-0} $(( ${ko:-0} + ${fl:-0} ))"
 }
-compter() {   # layer name, log file -> "ok ko"
+compter() {   # layer name, log file, exit code -> "ok ko"
   case "$1" in
-    types|fuzz) echo "1 0" ;;
+    types|fuzz) [ "$3" -eq 0 ] && echo "1 0" || echo "0 1" ;;
     vitest) compter_vitest "$2" ;;
     playwright) compter_playwright "$2" ;;
     hote|hote-asan|hote-tsan) compter_ctest "$2" ;;
@@ -145,7 +145,7 @@ couche() {
   local code=${PIPESTATUS[0]} duree=$((SECONDS - debut))
   sed -i 's/\x1b\[[0-9;]*[A-Za-z]//g' "$sortie"
   local ok ko
-  read -r ok ko < <(compter "$nom" "$sortie")
+  read -r ok ko < <(compter "$nom" "$sortie" "$code")
   ok=${ok:-0}; ko=${ko:-0}
   [ "$code" -eq 124 ] && echo "!! $nom : limite de ${LIMITE_COUCHE_S} s atteinte"
   if [ "$code" -ne 0 ] && [ "$ko" -eq 0 ]; then ko=1; fi
