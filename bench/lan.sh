@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark of the LAN server (lan-harness) beside nginx on loopback, one run each with wrk:
 # GET /api/wifi/info, GET /api/wifi/snapshot with 5 000 records, POST /api/wifi/mutate; nginx
-# serves static files of the same sizes with Connection: close. Prints requests per second and
-# the ratio to nginx. Needs wrk and nginx-light (apt).
+# serves static files of the same sizes with Connection: close. Prints requests per second of both
+# and the ratio to nginx, measured in the same run, as figure lines (goals: info ≥ 0.5× nginx,
+# snapshot ≥ 0.25× nginx). Then bench/lan/hostile.py. Needs wrk and nginx-light (apt).
+# Knobs: BANC_DUREE (10s), BANC_CONNEXIONS (20), and hostile.py's BANC_FENETRE, BANC_MESURE_S.
 set -uo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 DUREE="${BANC_DUREE:-10s}"
@@ -11,6 +13,7 @@ for outil in wrk nginx curl python3; do
   command -v "$outil" >/dev/null || [ -x "/usr/sbin/$outil" ] || { echo "$outil introuvable (apt-get install -y wrk nginx-light curl)"; exit 1; }
 done
 NGINX="$(command -v nginx || echo /usr/sbin/nginx)"
+source "$RACINE/bench/commun/figure.sh"
 
 HARNESS="${LAN_HARNESS:-}"
 if [ -z "$HARNESS" ]; then
@@ -84,17 +87,22 @@ for f in info snapshot mutate; do
 done
 
 rps() { wrk 3>&- -t2 -c"$CONNEXIONS" -d"$DUREE" "$@" 2>&1 | awk '/Requests\/sec/ {print $2}'; }
-ligne() {  # name, size, ours, nginx's
-  printf '%-34s %10s octets  %10s req/s  nginx %10s req/s  rapport %s\n' "$1" "$2" "$3" "$4" \
-    "$(python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.2f}')" "$3" "$4" 2>/dev/null || echo '?')"
+# name, size, ours, nginx's, goal of the ratio: a plain line with the sizes, and three figures.
+comparer() {
+  local rapport
+  rapport=$(awk -v a="$3" -v b="$4" 'BEGIN { if (a ~ /^[0-9.]+$/ && b ~ /^[0-9.]+$/ && b > 0) printf "%.2f", a / b; else print "?" }')
+  printf '%-34s %10s octets  %10s req/s  nginx %10s req/s  rapport %s\n' "$1" "$2" "$3" "$4" "$rapport"
+  figure lan "$1 : serveur LAN" "$3" "req/s"
+  figure lan "$1 : nginx, mêmes octets" "$4" "req/s"
+  figure lan "$1 : rapport au débit de nginx" "$rapport" "×" "${5:-}"
 }
 echo "== Banc LAN : wrk -t2 -c$CONNEXIONS -d$DUREE, une connexion par requête (Connection: close)"
 A=$(rps "$BASE/api/wifi/info"); B=$(rps "http://127.0.0.1:$PORT_NGINX/info.json")
-ligne "GET /api/wifi/info" "$(stat -c %s "$T/www/info.json")" "$A" "$B"
+comparer "GET /api/wifi/info" "$(stat -c %s "$T/www/info.json")" "$A" "$B" ">= 0.5"
 A=$(rps -H "Authorization: Bearer $JETON" "$BASE/api/wifi/snapshot"); B=$(rps "http://127.0.0.1:$PORT_NGINX/snapshot.json")
-ligne "GET /api/wifi/snapshot (5000 fiches)" "$(stat -c %s "$T/www/snapshot.json")" "$A" "$B"
+comparer "GET /api/wifi/snapshot (5000 fiches)" "$(stat -c %s "$T/www/snapshot.json")" "$A" "$B" ">= 0.25"
 A=$(rps -s "$RACINE/bench/lan/mutation.lua" "$BASE"); B=$(rps "http://127.0.0.1:$PORT_NGINX/mutate.json")
-ligne "POST /api/wifi/mutate" "$(stat -c %s "$T/www/mutate.json")" "$A" "$B"
+comparer "POST /api/wifi/mutate" "$(stat -c %s "$T/www/mutate.json")" "$A" "$B"
 
 # ---- a hostile network: memory, trickling connections, throttled attempts (own harness) ----
 python3 "$RACINE/bench/lan/hostile.py" "$HARNESS" 3>&-

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Module screen in Chromium with 10 000 contracts: opening the module, search keystrokes and sort
-# clicks, each to the painted list, on the real application built into its own folder.
+# clicks, each to the painted list, on the real application (built once for the benchmarks that drive it).
 set -euo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$RACINE"
-SORTIE="$RACINE/build/banc-module-screen"
 echo "== banc écran de module"
-npx vite build --config vite.config.ts --outDir "$SORTIE" --emptyOutDir --logLevel warn
-node bench/module_screen/mesurer.mjs "$SORTIE"
+source bench/commun/application.sh
+construire_application "$RACINE"
+node bench/module_screen/mesurer.mjs "$BANC_APPLICATION"

@@ -4,7 +4,7 @@
 set -euo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$RACINE"
-SORTIE="$RACINE/build/banc-volume"
-echo "== banc 100 000 fiches"
-npx vite build --config vite.config.ts --outDir "$SORTIE" --emptyOutDir --logLevel warn
-node bench/volume/mesurer.mjs "$SORTIE"
+echo "== banc volume : ${BANC_VOLUME_NOMBRE:-100000} contrats"
+source bench/commun/application.sh
+construire_application "$RACINE"
+node bench/volume/mesurer.mjs "$BANC_APPLICATION"

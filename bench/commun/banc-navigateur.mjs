@@ -1,11 +1,12 @@
 // Runs a benchmark page in Debian's Chromium (real IndexedDB and Web Crypto): builds the page with
 // Vite (with the application version the front end expects), serves it on the loopback (a secure
-// context) and prints the figures the page leaves in `window.resultatsBanc`.
+// context) and prints the figures the page leaves in `window.resultatsBanc` as figure lines.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from '@playwright/test';
 import { build } from 'vite';
+import { figure } from './figure.mjs';
 import { servir } from './serveur-statique.mjs';
 
 const racine = fileURLToPath(new URL('../..', import.meta.url));
@@ -29,8 +30,12 @@ export async function ouvrirChromium({ profil, viewport, locale } = {}) {
   return { contexte, version: navigateur.version(), fermer: () => navigateur.close() };
 }
 
-/** `page`: the page's folder under the repository; `sortie`: the build folder's name; `titre`: the heading printed. */
-export async function lancerBancNavigateur({ page: dossierPage, sortie: nomSortie, titre }) {
+/**
+ * `banc`: the benchmark's name in its figures; `page`: the page's folder under the repository;
+ * `sortie`: the build folder's name; `titre`: the heading printed. Each figure the page gives is
+ * `{ nom, valeur, unite, objectif? }`.
+ */
+export async function lancerBancNavigateur({ banc, page: dossierPage, sortie: nomSortie, titre }) {
   const sortie = join(racine, nomSortie);
   const version = JSON.parse(readFileSync(join(racine, 'package.json'), 'utf8')).version;
   await build({
@@ -52,7 +57,7 @@ export async function lancerBancNavigateur({ page: dossierPage, sortie: nomSorti
     const resultats = await page.evaluate(() => window.resultatsBanc);
     if (resultats.erreur) throw new Error(resultats.erreur);
     console.log(`== ${titre} — Chromium ${navigateur.version}, IndexedDB réelle`);
-    for (const m of resultats.mesures) console.log(`  ${m.nom.padEnd(72)} ${String(m.valeur).padStart(10)} ${m.unite}`);
+    for (const m of resultats.mesures) figure(banc, `Chromium — ${m.nom}`, m.valeur, m.unite, m.objectif ?? null);
   } finally {
     await navigateur.fermer();
     serveur.close();

@@ -23,3 +23,15 @@ export const stat = (xs) => {
   const tri = [...xs].sort((a, b) => a - b);
   return { mediane: tri[Math.floor(tri.length / 2)], max: tri[tri.length - 1] };
 };
+
+/**
+ * A series of timings as figure lines (`figure` from figure.mjs's pourBanc): its median and its
+ * maximum, the goal held by the maximum; a single timing is one figure.
+ */
+export function figuresSerie(figure, nom, valeurs, objectifMs) {
+  const objectif = objectifMs === undefined ? null : `<= ${objectifMs}`;
+  if (valeurs.length === 1) return figure(nom, valeurs[0], 'ms', objectif);
+  const s = stat(valeurs);
+  figure(`${nom}, médiane`, s.mediane, 'ms');
+  return figure(`${nom}, max`, s.max, 'ms', objectif);
+}

@@ -15,11 +15,7 @@ import { enregistrerFiche, listerFiches } from '../../frontend/store/fiches';
 import { fusionnerTombstones } from '../../frontend/store/tombstonesBase';
 import { fusionnerListesTombstones, type Tombstone } from '../../frontend/store/tombstones';
 
-export interface Mesure {
-  nom: string;
-  valeur: number;
-  unite: string;
-}
+import type { Mesure } from '../commun/resultats-page';
 
 const NB_FICHES = 10_000;
 const NB_TOMBSTONES = 2_000;
@@ -118,9 +114,4 @@ export async function mesurerCoeurDonnees(annoncer: (m: Mesure) => void = () => 
     if (a !== b || a !== c) throw new Error('Web Crypto et les replis diffèrent');
   }
   return mesures;
-}
-
-export function formaterMesures(titre: string, mesures: readonly Mesure[]): string {
-  const lignes = mesures.map((m) => `  ${m.nom.padEnd(72)} ${String(m.valeur).padStart(10)} ${m.unite}`);
-  return [`== ${titre}`, ...lignes].join('\n');
 }

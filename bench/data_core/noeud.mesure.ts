@@ -1,9 +1,9 @@
 // The data core benchmark in Node, on fake-indexeddb (run by bench/data-core.sh).
 import 'fake-indexeddb/auto';
 import { it } from 'vitest';
-import { formaterMesures, mesurerCoeurDonnees } from './mesures';
+import { figure } from '../commun/figure.mjs';
+import { mesurerCoeurDonnees } from './mesures';
 
 it('coeur de données (Node, fake-indexeddb)', async () => {
-  const mesures = await mesurerCoeurDonnees();
-  process.stdout.write(`${formaterMesures('Coeur de données — Node 20, fake-indexeddb', mesures)}\n`);
+  await mesurerCoeurDonnees((m) => figure('data-core', `Node, fake-indexeddb — ${m.nom}`, m.valeur, m.unite));
 }, 600_000);

@@ -1,20 +1,24 @@
 // Phone change → main device's database → phone sees the merged record in its snapshot: the real
 // desktop program (main device, sharing from its Équipe screen) and Chromium as the phone. Prints
-// the median and maximum of both spans over the edits. The span to the phone counts only snapshots
-// received once the main database held the change, never the server's own echo of an accepted edit.
+// the median and maximum of both spans over the edits as figure lines (goal: median of the round
+// trip ≤ 3 s). The span to the phone counts only snapshots received once the main database held
+// the change, never the server's own echo of an accepted edit.
 import { setTimeout as attendre } from 'node:timers/promises';
 import {
   attendreFicheMaitre, attendreValeur, banniere, attendreTexte, creerCollaborateur, creerContact, demarrerPartage, demarrerPilote,
   lancerChromium, nouveauTelephone, ouvrirAnnuaire, ouvrirMaitre, premierAcces, resume, saisirZone,
 } from '../../e2e/deux-appareils/outils.mjs';
+import { pourBanc } from '../commun/figure.mjs';
+import { portLibre } from '../commun/port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 const EDITIONS = Number(process.env.BANC_EDITIONS ?? 50);
 const TABLE = 'clients_equipe_photo';
 const NOM = 'Famille Banc';
+const figure = pourBanc('deux-appareils');
 const AWA = { identifiant: 'awa', nom_complet: 'Awa Mabiala', role: 'operateur', pin: '111111', motDePasse: 'initial1' };
 
-const pilote = await demarrerPilote(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? 4467));
+const pilote = await demarrerPilote(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? (await portLibre())));
 let maitre = null;
 let navigateur = null;
 try {
@@ -61,10 +65,14 @@ try {
   const m = resume(versMaitre);
   const a = resume(allerRetour);
   const e = resume(echo);
-  console.log(`${EDITIONS} modifications sur le téléphone :`);
-  console.log(`  téléphone → base du maître : médiane ${m.mediane} ms, max ${m.max} ms`);
-  console.log(`  téléphone → base du maître → snapshot du téléphone : médiane ${a.mediane} ms, max ${a.max} ms (objectif médiane ≤ 3000 ms)`);
-  console.log(`  (le serveur du Wi-Fi renvoie la fiche acceptée avant le maître : médiane ${e.mediane} ms, max ${e.max} ms)`);
+  figure('modifications sur le téléphone', EDITIONS, 'modifications');
+  figure('téléphone → base du maître, médiane', m.mediane, 'ms');
+  figure('téléphone → base du maître, max', m.max, 'ms');
+  figure('téléphone → base du maître → snapshot du téléphone, médiane', a.mediane, 'ms', '<= 3000');
+  figure('téléphone → base du maître → snapshot du téléphone, max', a.max, 'ms');
+  // The Wi-Fi server sends the accepted record back before the main device has merged it.
+  figure('écho du serveur Wi-Fi (fiche acceptée, avant le maître), médiane', e.mediane, 'ms');
+  figure('écho du serveur Wi-Fi (fiche acceptée, avant le maître), max', e.max, 'ms');
 } finally {
   await navigateur?.close().catch(() => {});
   await maitre?.fermer().catch(() => {});

@@ -1,22 +1,24 @@
-// Measures, in Debian's Chromium:
+// Measures, in Debian's Chromium, printed as figure lines:
 //   - that the first load of a page transfers none of the PDF builder's bytes (benchmark page and,
-//     when built, the application's dist/);
-//   - the first PDF of a 200-row statement, builder loading included (goal ≤ 3 s);
-//   - the later ones (goal ≤ 1.5 s).
-// Usage: node bench/documents/mesurer.mjs <built benchmark folder> [<application dist folder>]
-import { servir } from '../commun/serveur-statique.mjs';
+//     when given, the built application);
+//   - the first PDF of a 200-row statement, builder loading included (goal ≤ 1.5 s);
+//   - the later ones (goal ≤ 500 ms, held by the slowest);
+//   - in the application with 200 contracts, the A4 viewer: the click on "Aperçu" to its first
+//     page painted (goal ≤ 300 ms), first and later openings.
+// Usage: node bench/documents/mesurer.mjs <built benchmark folder> [<built application folder>]
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { cpus, loadavg } from 'node:os';
 import { chromium } from '@playwright/test';
+import { figuresSerie, installerChrono, stat } from '../commun/chrono-page.mjs';
+import { pourBanc } from '../commun/figure.mjs';
+import { servir } from '../commun/serveur-statique.mjs';
 
 const [dossierBanc, dossierApp] = process.argv.slice(2);
-const OBJECTIF_PREMIER_MS = 3000;
-const OBJECTIF_SUIVANTS_MS = 1500;
+const OBJECTIFS = { premierPdf: 1500, pdfSuivants: 500, visualiseur: 300 };
 const LIGNES = 200;
 const REPETITIONS = 5;
-
-
+const figure = pourBanc('documents');
 
 /** The builder's and the font pack's chunks, recognised by their content. */
 function morceauxConstructeur(racine) {
@@ -77,14 +79,62 @@ async function generer(page, orientation) {
   const apres = tempsProcesseur();
   return { ...r, cpu: avant === null || apres === null ? null : apres - avant };
 }
-const cpuTexte = (ms) => (ms === null ? '' : `, processeur ${Math.round(ms)} ms`);
 
 const nomDe = (url) => new URL(url).pathname.split('/').pop();
-const ko = (o) => `${Math.round(o / 1024)} Kio`;
-let echecs = 0;
-function verdict(ok, texte) {
-  console.log(`${ok ? 'OK    ' : 'ÉCHEC '} ${texte}`);
-  if (!ok) echecs++;
+const octetsDe = (reponses, noms) => reponses.filter((r) => noms.includes(nomDe(r.url))).reduce((s, r) => s + r.octets, 0);
+
+/** Writes `n` contracts straight into the module table of the application's database, in one transaction. */
+async function ecrireContrats(page, n) {
+  await page.evaluate(async (n) => {
+    const instant = new Date('2026-11-01T09:00:00.000Z').toISOString();
+    await new Promise((ok, ko) => {
+      const ouverture = indexedDB.open('zerpal_com_zerpal_lumivane');
+      ouverture.onerror = () => ko(ouverture.error);
+      ouverture.onsuccess = () => {
+        const tx = ouverture.result.transaction('prestations_mariages', 'readwrite');
+        const table = tx.objectStore('prestations_mariages');
+        for (let i = 0; i < n; i++) {
+          table.put({
+            id: crypto.randomUUID(), op_uuid: crypto.randomUUID(), version_enregistrement: 1, cree_le: instant, modifie_le: instant,
+            est_exemple: false, est_formation: false,
+            numero_contrat: `LVN-EVT-${String(i + 1).padStart(3, '0')}`, date_evenement: '05/12/2026', date_livraison: '19/12/2026',
+            nom_client: `Famille Mabiala ${i + 1}`, lieu_ceremonie: 'Basilique Sainte-Anne du Congo',
+            type_evenement: 'Mariage civil + religieux + soirée', formule_choisie: 'Pack Royal (Photo + Album Luxe + Assistant)',
+            quantite: 1, prix_unitaire: 350000 + i, montant_total: 350000 + i, montant_verse: 200000, reste_a_payer: 150000 + i,
+            mode_paiement: 'MTN Mobile Money', statut: 'Réservé — Acompte reçu', observations: 'Contrat du banc des documents.',
+          });
+        }
+        tx.oncomplete = () => ok(ouverture.result.close());
+        tx.onerror = () => ko(tx.error);
+      };
+    });
+  }, n);
+}
+
+/** The A4 viewer of module 1's statement: click on "Aperçu" → first page's rows painted, five openings. */
+async function mesurerVisualiseur(page) {
+  await page.getByLabel('Identifiant du Propriétaire *').fill('proprietaire');
+  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill('123456');
+  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await page.getByTestId('accueil').waitFor();
+  await ecrireContrats(page, LIGNES);
+  await page.reload();
+  await page.getByTestId('kpi-total-fiches').filter({ hasText: String(LIGNES) }).waitFor();
+  await page.getByTestId('nav-module1').click();
+  await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
+  await installerChrono(page);
+  const ouvertures = [];
+  for (let i = 0; i < 5; i++) {
+    ouvertures.push(
+      await page.evaluate(() =>
+        window.__mesurer(() => document.querySelector('[data-testid="apercu-module1"]').click(), '[data-testid="feuille-a4"] tbody tr'),
+      ),
+    );
+    await page.keyboard.press('Escape');
+    await page.getByTestId('visualiseur-a4').waitFor({ state: 'detached' });
+  }
+  figuresSerie(figure, `Visualiseur A4, ${LIGNES} contrats : première ouverture → première page peinte`, ouvertures.slice(0, 1), OBJECTIFS.visualiseur);
+  figuresSerie(figure, `Visualiseur A4, ${LIGNES} contrats : ouvertures suivantes (4) → première page peinte`, ouvertures.slice(1), OBJECTIFS.visualiseur);
 }
 
 const navigateur = await chromium.launch({
@@ -93,25 +143,23 @@ const navigateur = await chromium.launch({
 });
 try {
   const morceaux = morceauxConstructeur(dossierBanc);
+  const nomsPdf = [...morceaux.constructeur, ...morceaux.polices];
   console.log(`Morceaux séparés : constructeur ${morceaux.constructeur.join(', ') || '—'} ; polices ${morceaux.polices.join(', ') || '—'}`);
-  verdict(morceaux.constructeur.length === 1 && morceaux.polices.length === 1, 'le constructeur PDF et les polices Roboto sont deux morceaux distincts');
+  figure('morceaux distincts du constructeur PDF et des polices Roboto', morceaux.constructeur.length + morceaux.polices.length, 'morceaux', '= 2');
 
   const { page, serveur, reponses } = await premierChargement(navigateur, dossierBanc);
-  const charges = reponses.map((r) => nomDe(r.url));
-  const total = reponses.reduce((s, r) => s + r.octets, 0);
-  const interdits = charges.filter((n) => [...morceaux.constructeur, ...morceaux.polices].includes(n));
-  verdict(interdits.length === 0, `premier chargement de la page de banc : ${ko(total)} transférés, aucun octet du constructeur PDF (${interdits.join(', ') || 'rien'})`);
+  figure('premier chargement de la page de banc', reponses.reduce((s, r) => s + r.octets, 0) / 1024, 'Kio');
+  figure('premier chargement de la page de banc : octets du constructeur PDF', octetsDe(reponses, nomsPdf), 'octets', '= 0');
 
-  // Wall-clock durations: on a machine busy with other work they grow with the load.
+  // Wall-clock durations: on a machine busy with other work they grow with the load; the
+  // processor time of the browser's processes barely does.
   const charge = loadavg()[0];
   console.log(`Charge de la machine : ${charge.toFixed(2)} pour ${cpus().length} cœurs${charge > cpus().length ? ' (surchargée : durées gonflées)' : ''}`);
   const premier = await generer(page, 'portrait');
-  const apres = reponses.map((r) => nomDe(r.url));
-  verdict(
-    [...morceaux.constructeur, ...morceaux.polices].every((n) => apres.includes(n)),
-    'la première génération a chargé le constructeur et les polices',
-  );
-  verdict(premier.ms <= OBJECTIF_PREMIER_MS, `premier PDF, ${LIGNES} lignes, chargement compris : ${Math.round(premier.ms)} ms${cpuTexte(premier.cpu)} (objectif ≤ ${OBJECTIF_PREMIER_MS} ms), ${ko(premier.octets)}`);
+  figure('morceaux PDF chargés par la première génération', new Set(reponses.map((r) => nomDe(r.url)).filter((n) => nomsPdf.includes(n))).size, 'morceaux', '= 2');
+  figure(`premier PDF, ${LIGNES} lignes, chargement du constructeur compris`, premier.ms, 'ms', `<= ${OBJECTIFS.premierPdf}`);
+  if (premier.cpu !== null) figure('premier PDF : temps processeur du navigateur', premier.cpu, 'ms');
+  figure(`taille du PDF de ${LIGNES} lignes`, premier.octets / 1024, 'Kio');
 
   const suivants = [];
   const processeur = [];
@@ -120,31 +168,24 @@ try {
     suivants.push(r.ms);
     processeur.push(r.cpu);
   }
-  const cpuMedian = processeur.includes(null) ? null : [...processeur].sort((a, b) => a - b)[Math.floor(REPETITIONS / 2)];
-  const charges2 = reponses.map((r) => nomDe(r.url)).filter((n) => [...morceaux.constructeur, ...morceaux.polices].includes(n));
-  verdict(charges2.length === 2, `constructeur chargé une seule fois (${charges2.length} téléchargements de morceaux)`);
-  const tries = [...suivants].sort((a, b) => a - b);
-  verdict(
-    tries[tries.length - 1] <= OBJECTIF_SUIVANTS_MS,
-    `PDF suivants (${REPETITIONS}, portrait et paysage) : médiane ${Math.round(tries[Math.floor(tries.length / 2)])} ms, max ${Math.round(tries[tries.length - 1])} ms${cpuMedian === null ? '' : ` ; processeur médian ${Math.round(cpuMedian)} ms`} (objectif ≤ ${OBJECTIF_SUIVANTS_MS} ms)`,
-  );
+  figure(`téléchargements des morceaux PDF après ${REPETITIONS + 1} PDF`, reponses.filter((r) => nomsPdf.includes(nomDe(r.url))).length, 'téléchargements', '= 2');
+  figuresSerie(figure, `PDF suivants (${REPETITIONS}, portrait et paysage)`, suivants, OBJECTIFS.pdfSuivants);
+  if (!processeur.includes(null)) figure('PDF suivants : temps processeur médian du navigateur', stat(processeur).mediane, 'ms');
   serveur.close();
 
   if (dossierApp && existsSync(join(dossierApp, 'index.html'))) {
     const m = morceauxConstructeur(dossierApp);
     const { serveur: s2, reponses: r2, page: p2 } = await premierChargement(navigateur, dossierApp);
-    const noms = r2.map((r) => nomDe(r.url));
-    const fautifs = noms.filter((n) => [...m.constructeur, ...m.polices].includes(n));
-    const totalApp = r2.reduce((s, r) => s + r.octets, 0);
-    verdict(
-      fautifs.length === 0,
-      `premier chargement de l'application (dist/) : ${ko(totalApp)} transférés, aucun octet du constructeur PDF` +
-        ` (morceaux PDF présents dans dist : ${[...m.constructeur, ...m.polices].join(', ') || 'aucun pour l’instant'})`,
-    );
-    await p2.close();
-    s2.close();
+    console.log(`Morceaux PDF de l'application : ${[...m.constructeur, ...m.polices].join(', ') || 'aucun pour l’instant'}`);
+    figure("premier chargement de l'application", r2.reduce((s, r) => s + r.octets, 0) / 1024, 'Kio');
+    figure("premier chargement de l'application : octets du constructeur PDF", octetsDe(r2, [...m.constructeur, ...m.polices]), 'octets', '= 0');
+    try {
+      await mesurerVisualiseur(p2);
+    } finally {
+      await p2.close();
+      s2.close();
+    }
   }
 } finally {
   await navigateur.close();
 }
-process.exit(echecs ? 1 : 0);

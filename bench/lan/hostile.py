@@ -4,6 +4,9 @@
 2. requests per second of a normal client, alone and while 800 connections trickle header bytes;
 3. wrong PINs for one identifier and wrong invitation codes actually checked, per second, over a
    window of BANC_FENETRE seconds (30 by default) of attempts sent as fast as possible.
+Every figure is printed as a figure line (bench/commun/figure.py); goals: a normal client keeps
+≥ 50 % of its rate beside the trickling connections, and at most 5 wrong attempts are checked in a
+window of up to 30 s.
 Usage: hostile.py <lan-harness>"""
 import json
 import os
@@ -14,6 +17,11 @@ import sys
 import tempfile
 import threading
 import time
+
+# The shared helper, without leaving compiled files in the repository.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "commun"))
+from figure import figure  # noqa: E402
 
 HARNESS = os.path.abspath(sys.argv[1])
 FENETRE = float(os.environ.get("BANC_FENETRE", "30"))
@@ -98,7 +106,8 @@ def phase_memoire(p, port):
     pic = memoire(p.pid, "VmHWM")
     for c in connexions:
         c[0].close()
-    print(f"Mémoire, 768 connexions annonçant 4 Mio : pic {pic} Mio (avant {avant} Mio)")
+    figure("lan", "mémoire du serveur au repos (VmHWM)", avant, "Mio")
+    figure("lan", "pic de mémoire, 768 connexions annonçant 4 Mio (VmHWM)", pic, "Mio")
 
 
 def rps(port, duree):
@@ -141,8 +150,9 @@ def phase_lentes(port):
     t.join()
     for s in lentes:
         s.close()
-    print(f"Client normal : {seul:.0f} req/s seul, {avec:.0f} req/s avec 800 connexions qui traînent "
-          f"(rapport {avec / seul:.2f})")
+    figure("lan", "client normal seul", seul, "req/s")
+    figure("lan", "client normal avec 800 connexions qui traînent", avec, "req/s")
+    figure("lan", "client normal : rapport avec / sans connexions qui traînent", avec / seul if seul else None, "×", ">= 0.5")
 
 
 def phase_tentatives(port):
@@ -172,9 +182,12 @@ def phase_tentatives(port):
         f.start()
     for f in fils:
         f.join()
+    # After 5 failures the next attempts wait 30 s: within a window of up to 30 s, 5 are checked at most.
+    objectif = "<= 5" if FENETRE <= 30 else None
+    figure("lan", "fenêtre des tentatives", FENETRE, "s")
     for nom, (envoyees, verifiees) in resultats.items():
-        print(f"{nom} : {envoyees / FENETRE:.0f} tentatives/s envoyées, {verifiees} vérifiées en {FENETRE:.0f} s "
-              f"({verifiees / FENETRE:.2f}/s)")
+        figure("lan", f"{nom} : tentatives envoyées", envoyees / FENETRE, "tentatives/s")
+        figure("lan", f"{nom} : tentatives vérifiées dans la fenêtre", verifiees, "tentatives", objectif)
 
 
 with tempfile.TemporaryDirectory() as dossier:
@@ -191,7 +204,7 @@ with tempfile.TemporaryDirectory() as dossier:
                     break
             except OSError:
                 pass
-        print(f"Serveur de nouveau disponible après {time.time() - attente:.0f} s")
+        figure("lan", "serveur de nouveau disponible après la phase de mémoire", time.time() - attente, "s")
         phase_lentes(port)
         phase_tentatives(port)
     finally:

@@ -1,10 +1,13 @@
 // Module screen with 10 000 contracts, in Debian's Chromium, on the real application:
 //   - opening module 1 from the side bar until its list is painted (goal ≤ 300 ms);
 //   - each search keystroke, from the input event to the painted list (goal ≤ 50 ms);
-//   - a sort click on a header, to the painted list (goal ≤ 100 ms).
+//   - a sort click on a header, to the painted list (goal ≤ 100 ms);
+// each goal held by the maximum, printed as figure lines (median and maximum).
 // "Painted" is measured as the first task after the next animation frame that follows the DOM
 // change, so a figure includes the wait for that frame.
 // Usage: node bench/module_screen/mesurer.mjs <built application folder>
+import { figuresSerie } from '../commun/chrono-page.mjs';
+import { pourBanc } from '../commun/figure.mjs';
 import { servir } from '../commun/serveur-statique.mjs';
 import { cpus, loadavg } from 'node:os';
 import { chromium } from '@playwright/test';
@@ -12,6 +15,7 @@ import { chromium } from '@playwright/test';
 const [dossier] = process.argv.slice(2);
 const NOMBRE = 10_000;
 const OBJECTIFS = { ouverture: 300, frappe: 50, tri: 100 };
+const figure = pourBanc('module-screen');
 
 
 /** Writes n varied contracts straight into the module table, in one transaction. */
@@ -90,11 +94,6 @@ async function installerChrono(page) {
   });
 }
 
-const stat = (xs) => {
-  const tri = [...xs].sort((a, b) => a - b);
-  return { mediane: tri[Math.floor(tri.length / 2)], max: tri[tri.length - 1] };
-};
-const ms = (x) => `${x.toFixed(1)} ms`;
 
 const serveur = await servir(dossier);
 const adresse = `http://127.0.0.1:${serveur.address().port}/index.html`;
@@ -102,7 +101,6 @@ const navigateur = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
-let echec = false;
 try {
   const page = await navigateur.newPage({ viewport: { width: 1280, height: 900 }, locale: 'fr-FR' });
   await page.goto(adresse);
@@ -203,22 +201,15 @@ try {
   const lignesPeintes = await page.locator('[data-testid="liste-module1"] tbody tr').count();
   const compte = await page.locator('.zerpal-entete-module .zerpal-sous-titre').textContent();
 
-  const lignes = [
-    ['Première ouverture du module 1 → liste peinte', stat(ouvertures.slice(0, 1)), OBJECTIFS.ouverture],
-    ['Ouvertures suivantes (4) → liste peinte', stat(ouvertures.slice(1)), OBJECTIFS.ouverture],
-    [`Frappe dans la recherche → liste peinte (${frappes.length} frappes)`, stat(frappes), OBJECTIFS.frappe],
-    [`Clic de tri → liste peinte (${tris.length} clics)`, stat(tris), OBJECTIFS.tri],
-  ];
-  for (const [nom, s, objectif] of lignes) {
-    const ok = s.max <= objectif;
-    if (!ok) echec = true;
-    console.log(`  ${nom.padEnd(58)} médiane ${ms(s.mediane).padStart(10)}  max ${ms(s.max).padStart(10)}  objectif ≤ ${objectif} ms  ${ok ? 'OK' : 'DÉPASSÉ'}`);
-  }
-  console.log(`  ${'Lecture brute de la table (IndexedDB getAll, sans écran)'.padEnd(58)} ${ms(lecture).padStart(17)}`);
+  figuresSerie(figure, 'Première ouverture du module 1 → liste peinte', ouvertures.slice(0, 1), OBJECTIFS.ouverture);
+  figuresSerie(figure, 'Ouvertures suivantes (4) → liste peinte', ouvertures.slice(1), OBJECTIFS.ouverture);
+  figuresSerie(figure, `Frappe dans la recherche → liste peinte (${frappes.length} frappes)`, frappes, OBJECTIFS.frappe);
+  figuresSerie(figure, `Clic de tri → liste peinte (${tris.length} clics)`, tris, OBJECTIFS.tri);
+  figure('Lecture brute de la table (IndexedDB getAll, sans écran)', lecture, 'ms');
   console.log(`  (${compte?.trim()} ; ${lignesPeintes} lignes dessinées, la suite vient au défilement)`);
   if (process.env.DETAIL) console.log({ ouvertures, frappes, tris, dom: await page.evaluate(() => window.__dom) });
 } finally {
   await navigateur.close();
   serveur.close();
 }
-process.exitCode = echec ? 1 : 0;
+

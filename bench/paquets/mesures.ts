@@ -9,11 +9,10 @@ import { comparerPaquet } from '../../frontend/security/paquets';
 import { exporterPaquetSync, importerPaquetSync } from '../../frontend/security/paquetsSync';
 import { ecrireFichesTellesQuelles, listerFiches } from '../../frontend/store/fiches';
 
-export interface Mesure {
-  nom: string;
-  valeur: number;
-  unite: string;
-}
+import type { Mesure } from '../commun/resultats-page';
+
+/** Export and import each within 3 s on the studio's machine. */
+const OBJECTIF_MS = '<= 3000';
 
 const NB_FICHES = 10_000;
 const NB_CONFLITS = 100;
@@ -50,7 +49,8 @@ export async function mesurerPaquets(
   tacheMax?: () => Promise<number>,
 ): Promise<Mesure[]> {
   const mesures: Mesure[] = [];
-  const noter = (nom: string, valeur: number, unite: string) => mesures.push({ nom, valeur: Math.round(valeur * 100) / 100, unite });
+  const noter = (nom: string, valeur: number, unite: string, objectif?: string) =>
+    mesures.push({ nom, valeur: Math.round(valeur * 100) / 100, unite, objectif });
 
   await nouvelleBase();
   await ecrireFichesTellesQuelles(TABLE, Array.from({ length: NB_FICHES }, (_, i) => fiche(i, 3, 'A')));
@@ -61,9 +61,9 @@ export async function mesurerPaquets(
     enBase64 = base64;
     return { ok: true, chemin: nom, message: 'ok' };
   });
-  noter(`export de ${NB_FICHES} fiches (lecture, JSON, Base64)`, fin(), 'ms');
+  noter(`export de ${NB_FICHES} fiches (lecture, JSON, Base64)`, fin(), 'ms', OBJECTIF_MS);
   const texte = new TextDecoder().decode(base64VersOctets(enBase64));
-  if (tacheMax) noter("  tâche la plus longue pendant l'export", await tacheMax(), 'ms');
+  if (tacheMax) noter("tâche la plus longue pendant l'export", await tacheMax(), 'ms');
   if (!r.ok) throw new Error(r.message);
   noter('taille du paquet', texte.length / 1024, 'Kio');
 
@@ -76,13 +76,8 @@ export async function mesurerPaquets(
   noter('lecture + comparaison seules', fin(), 'ms');
   fin = chrono();
   const imp = await importerPaquetSync(texte, 'banc');
-  noter(`import (${comparaison.aAjouter.length} ajouts, ${comparaison.aRemplacer.length} remplacements, ${imp.conflits.length} conflits)`, fin(), 'ms');
-  if (tacheMax) noter("  tâche la plus longue pendant la comparaison et l'import", await tacheMax(), 'ms');
+  noter(`import (${comparaison.aAjouter.length} ajouts, ${comparaison.aRemplacer.length} remplacements, ${imp.conflits.length} conflits)`, fin(), 'ms', OBJECTIF_MS);
+  if (tacheMax) noter("tâche la plus longue pendant la comparaison et l'import", await tacheMax(), 'ms');
   if (imp.conflits.length !== NB_CONFLITS) throw new Error(`conflits attendus : ${NB_CONFLITS}, obtenus : ${imp.conflits.length}`);
   return mesures;
-}
-
-export function formaterMesures(titre: string, mesures: readonly Mesure[]): string {
-  const lignes = mesures.map((m) => `  ${m.nom.padEnd(72)} ${String(m.valeur).padStart(10)} ${m.unite}`);
-  return [`== ${titre}`, ...lignes].join('\n');
 }

@@ -3,12 +3,14 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { it } from 'vitest';
 import { fermerBase } from '../../frontend/store/base';
-import { formaterMesures, mesurerPaquets } from './mesures';
+import { figure } from '../commun/figure.mjs';
+import { mesurerPaquets } from './mesures';
 
 it('paquets de synchronisation (Node, fake-indexeddb)', async () => {
   const mesures = await mesurerPaquets(async () => {
     await fermerBase();
     globalThis.indexedDB = new IDBFactory();
   });
-  process.stdout.write(`${formaterMesures('Paquets de synchronisation — Node, fake-indexeddb', mesures)}\n`);
+  // The goals are the browser's: fake-indexeddb only shows the cost of our own code.
+  for (const m of mesures) figure('paquets', `Node, fake-indexeddb — ${m.nom.trim()}`, m.valeur, m.unite);
 }, 600_000);

@@ -1,15 +1,19 @@
 // Processor time of the main device with sharing on, 10 000 records and nobody working: the real
 // desktop program (host and WebKit processes together) under Xvfb, driven through WebKitWebDriver.
-// Prints the share of one core over the measured span and how many snapshots were pushed meanwhile.
+// Prints, as figure lines, the share of one core over the measured span (goal ≤ 5 %), each
+// process's share and how many snapshots were pushed meanwhile.
 import { readFileSync, readdirSync } from 'node:fs';
 import { setTimeout as attendre } from 'node:timers/promises';
 import { PiloteWebKit } from '../../e2e/bureau/webdriver.mjs';
+import { pourBanc } from '../commun/figure.mjs';
+import { portLibre } from '../commun/port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 const DUREE_S = Number(process.env.BANC_CPU_DUREE_S ?? 60);
 const FICHES = Number(process.env.BANC_CPU_FICHES ?? 10000);
 const TABLES = ['prestations_mariages', 'forfaits_albums_photo', 'materiel_photo_lumiere', 'clients_equipe_photo', 'caisse_photographe'];
 const TICKS_PAR_S = 100; // USER_HZ on Linux
+const figure = pourBanc('partage');
 
 function processus() {
   const liste = [];
@@ -50,7 +54,7 @@ async function revision(port) {
   return (await r.json()).revision;
 }
 
-const pilote = new PiloteWebKit(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? 4463));
+const pilote = new PiloteWebKit(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? (await portLibre())));
 await pilote.demarrer();
 let s = null;
 try {
@@ -88,10 +92,12 @@ try {
   await attendre(DUREE_S * 1000);
   const [t1, r1, d1] = [ticksDuProgramme(), await revision(port), Date.now()];
   const secondes = (d1 - d0) / 1000;
-  const pourcent = ((total(t1) - total(t0)) / TICKS_PAR_S / secondes) * 100;
-  const detail = Object.keys(t1).map((n) => `${n} ${(((t1[n] - (t0[n] ?? 0)) / TICKS_PAR_S / secondes) * 100).toFixed(1)} %`).join(', ');
-  console.log(`partage actif, ${FICHES} fiches, rien ne se passe : processeur ${pourcent.toFixed(1)} % d'un cœur sur ${secondes.toFixed(0)} s ` +
-    `(objectif ≤ 5 %) [${detail}] ; snapshots poussés : ${r1 - r0}`);
+  const part = (avant, apres) => ((apres - avant) / TICKS_PAR_S / secondes) * 100;
+  figure('fiches dans la base', FICHES, 'fiches');
+  figure('durée mesurée, partage actif et rien ne se passe', secondes, 's');
+  figure("processeur de l'appareil maître au repos, partage actif (tous ses processus)", part(total(t0), total(t1)), "% d'un cœur", '<= 5');
+  for (const n of Object.keys(t1)) figure(`processeur au repos, dont ${n}`, part(t0[n] ?? 0, t1[n]), "% d'un cœur");
+  figure('snapshots poussés pendant la mesure', r1 - r0, 'snapshots');
   await s.cliquer('[data-testid="bouton-partage-wifi"]');
 } finally {
   await s?.fermer().catch(() => {});

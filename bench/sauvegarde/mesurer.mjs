@@ -5,7 +5,9 @@
 // each with the key derivation, and without it (the same PBKDF2 timed alone in the page, median
 // of three, subtracted). Long tasks (over 50 ms) seen by the page during each run are reported;
 // the goal is ≤ 3 s beyond the derivation, with no task over 200 ms or a step shown meanwhile.
+// The figures are printed as figure lines, the steps of each run as plain lines.
 // Usage: node bench/sauvegarde/mesurer.mjs <built application folder>
+import { pourBanc } from '../commun/figure.mjs';
 import { servir } from '../commun/serveur-statique.mjs';
 import { statSync, mkdtempSync, rmSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -15,7 +17,8 @@ import { chromium } from '@playwright/test';
 const [dossier] = process.argv.slice(2);
 const NOMBRE = 10_000;
 const PHRASE = 'phrase du banc de sauvegarde';
-const OBJECTIF_MS = 3000;
+const OBJECTIF = '<= 3000';
+const figure = pourBanc('sauvegarde');
 
 async function ecrireContrats(page, n) {
   await page.evaluate(async (n) => {
@@ -99,7 +102,11 @@ async function relever(page) {
     return t;
   });
 }
-const resume = (t) => `${t.length} tâche(s) > 50 ms, la plus longue ${t.length ? Math.max(...t).toFixed(0) : 0} ms, ${t.filter((d) => d > 200).length} > 200 ms`;
+/** The longest task and the count of tasks over 200 ms: no goal of their own, a step shown meanwhile being enough. */
+function figuresTaches(nom, t) {
+  figure(`${nom} : tâche la plus longue`, t.length ? Math.max(...t) : 0, 'ms');
+  figure(`${nom} : tâches > 200 ms`, t.filter((d) => d > 200).length, 'tâches');
+}
 const ms = (x) => `${x.toFixed(0)} ms`;
 
 const serveur = await servir(dossier);
@@ -109,7 +116,6 @@ const navigateur = await chromium.launch({
   args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
 const temporaire = mkdtempSync(join(tmpdir(), 'banc-sauvegarde-'));
-let echec = false;
 try {
   const contexte = await navigateur.newContext({ viewport: { width: 1280, height: 900 }, locale: 'fr-FR', acceptDownloads: true });
   const page = await contexte.newPage();
@@ -128,7 +134,7 @@ try {
   await relever(page);
 
   console.log(`== Sauvegarde chiffrée — ${NOMBRE} contrats, Chromium ${navigateur.version()}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
-  console.log(`dérivation PBKDF2 600 000 seule : ${ms(derive)}`);
+  figure('dérivation PBKDF2 600 000 seule (médiane de 3)', derive, 'ms');
 
   // Export.
   await page.getByTestId('exporter-sauvegarde').click();
@@ -146,12 +152,10 @@ try {
   await telechargement.saveAs(fichier);
   await page.getByTestId('message-parametres').filter({ hasText: 'Sauvegarde chiffrée AES-256-GCM créée.' }).waitFor();
   const taille = statSync(fichier).size;
-  console.log(`export : ${ms(dureeExport)} (hors dérivation ${ms(dureeExport - derive)}), fichier ${(taille / 1e6).toFixed(1)} Mo ; ${resume(tachesExport)}`);
-
-  if (dureeExport - derive > OBJECTIF_MS) {
-    console.log(`objectif manqué : export ${ms(dureeExport - derive)} > ${OBJECTIF_MS} ms hors dérivation`);
-    echec = true;
-  }
+  figure('export, dérivation comprise', dureeExport, 'ms');
+  figure('export hors dérivation', dureeExport - derive, 'ms', OBJECTIF);
+  figure('taille du fichier de sauvegarde', taille / 1e6, 'Mo');
+  figuresTaches('export', tachesExport);
 
   // Restore, twice: after a day's changes (the usual case: only what differs is written), then
   // onto an emptied table (every record written). The file is read when chosen, then decrypted
@@ -165,7 +169,6 @@ try {
   serveur.close();
   rmSync(temporaire, { recursive: true, force: true });
 }
-process.exitCode = echec ? 1 : 0;
 
 async function restaurer(page, fichier, derive, nom) {
   // The last message goes first, so that the one awaited below is this restore's.
@@ -184,12 +187,10 @@ async function restaurer(page, fichier, derive, nom) {
   const duree = Date.now() - t0;
   const taches = await relever(page);
   console.log(`  étapes de la ${nom} : ${await etapesRelevees(page)}`);
-  console.log(`  lecture du fichier choisi : ${ms(dureeLecture)}`);
-  console.log(`${nom} : ${ms(duree)} (hors dérivation ${ms(duree - derive)}) ; ${resume(taches)}`);
-  if (duree - derive > OBJECTIF_MS) {
-    console.log(`objectif manqué : ${nom} ${ms(duree - derive)} > ${OBJECTIF_MS} ms hors dérivation`);
-    echec = true;
-  }
+  figure(`${nom} : lecture du fichier choisi`, dureeLecture, 'ms');
+  figure(`${nom}, dérivation comprise`, duree, 'ms');
+  figure(`${nom} hors dérivation`, duree - derive, 'ms', OBJECTIF);
+  figuresTaches(nom, taches);
 }
 
 /** A day's work since the backup: `n` contracts changed, `n` deleted and `n` added. */

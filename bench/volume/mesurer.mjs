@@ -1,13 +1,14 @@
 // A decade of records: 100 000 contracts in module 1 (written through the store's own save path,
 // each with its journal entry), on the real application in Debian's Chromium. Figures and goals:
-//   home screen counts ≤ 500 ms; first opening of the module ≤ 1 s to the painted list (the
+//   home screen counts ≤ 250 ms; first opening of the module ≤ 1 s to the painted list (the
 //   list's first rows were kept by the saves themselves, the module not opened in the session
 //   that wrote them; again after a contract saved while the list was not shown; and for a
 //   database whose kept rows were lost, as one written by an earlier version: the first session
 //   waits for the home screen's reading, reported, and the next one opens on the rows that
-//   reading kept);
-//   a search keystroke ≤ 150 ms (max over 30); a sort click ≤ 300 ms; the page's memory;
+//   reading kept), and the whole list in memory ≤ 2 s after the click (a search then covers every
+//   record); a search keystroke ≤ 50 ms (max over 30); a sort click ≤ 300 ms; the page's memory;
 //   verifying the journal's chain of 100 000 entries ≤ 3 s, with progress on the journal screen.
+// Each figure is printed as a figure line (bench/commun/figure.mjs).
 // The browser profile is kept in build/banc-volume-profil: a later run reuses the records written
 // (BANC_VOLUME_NEUF=1 starts from an empty profile).
 // Usage: node bench/volume/mesurer.mjs <built application folder> (DETAIL=1 prints every keystroke and click)
@@ -16,27 +17,20 @@ import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { ouvrirChromium } from '../commun/banc-navigateur.mjs';
-import { installerChrono, stat } from '../commun/chrono-page.mjs';
+import { figuresSerie, installerChrono } from '../commun/chrono-page.mjs';
+import { pourBanc } from '../commun/figure.mjs';
 import { servir } from '../commun/serveur-statique.mjs';
 
 const [dossier] = process.argv.slice(2);
 const NOMBRE = Number(process.env.BANC_VOLUME_NOMBRE ?? 100_000);
 const PORT = Number(process.env.BANC_VOLUME_PORT ?? 4316);
 const PIN = '123456';
-const OBJECTIFS = { comptes: 500, ouverture: 1000, frappe: 150, tri: 300, journal: 3000 };
+const OBJECTIFS = { comptes: 250, ouverture: 1000, listeComplete: 2000, frappe: 50, tri: 300, journal: 3000 };
 const profil = join(fileURLToPath(new URL('../..', import.meta.url)), 'build', 'banc-volume-profil');
 if (process.env.BANC_VOLUME_NEUF) rmSync(profil, { recursive: true, force: true });
 
-const ms = (x) => `${x.toFixed(1)} ms`;
-const lignes = [];
-let echec = false;
-function rapporter(nom, s, objectif) {
-  const ok = objectif === undefined || s.max <= objectif;
-  if (!ok) echec = true;
-  lignes.push(`  ${nom.padEnd(62)} médiane ${ms(s.mediane).padStart(10)}  max ${ms(s.max).padStart(10)}` +
-    (objectif === undefined ? '' : `  objectif ≤ ${objectif} ms  ${ok ? 'OK' : 'DÉPASSÉ'}`));
-  console.log(lignes[lignes.length - 1]);
-}
+const figure = pourBanc('volume');
+const rapporter = (nom, valeurs, objectif) => figuresSerie(figure, nom, valeurs, objectif);
 
 /** Writes contracts through the store until module 1 holds `n`; returns the number written and the time taken. */
 async function completer(page, n) {
@@ -89,15 +83,20 @@ async function attendreAccueil(page) {
   await installerChrono(page);
 }
 
-/** Click on module 1 → first rows painted; then the time until the whole table is read. */
+/**
+ * Click on module 1 → first rows painted; then the time from the click until the whole table is
+ * read (the list's busy mark gone), with its own goal where the opening has one.
+ */
 async function mesurerPremiereOuverture(page, nom, objectif) {
+  const tClic = Date.now();
   const premiere = await page.evaluate(() =>
     window.__mesurer(() => document.querySelector('[data-testid="nav-module1"]').click(), '[data-testid="liste-module1"] tbody tr'));
   const conservees = await page.evaluate(() => document.querySelector('[data-testid="module-module1"]')?.getAttribute('aria-busy') === 'true');
-  rapporter(nom, stat([premiere]), objectif);
-  const tComplet = Date.now();
+  rapporter(nom, [premiere], objectif);
   await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
-  console.log(`  (${conservees ? 'peinte avant la fin de la lecture de la table ; ' : ''}liste complète, lecture terminée : ${Date.now() - tComplet} ms après la peinture)`);
+  figure(`${nom} : liste complète en mémoire après le clic`, Date.now() - tClic, 'ms',
+    objectif === undefined ? null : `<= ${OBJECTIFS.listeComplete}`);
+  if (conservees) console.log(`  (${nom} : peinte avant la fin de la lecture de la table)`);
   await page.waitForTimeout(2000);
 }
 
@@ -159,13 +158,17 @@ try {
   await page.waitForFunction(() => !!window.__ZERPAL_MAGASIN__);
   const generation = await completer(page, NOMBRE);
   console.log(`== Volume — ${NOMBRE} contrats, Chromium ${navigateur.version}, ${cpus().length} cœurs, charge ${loadavg()[0].toFixed(2)}`);
-  if (generation.ecrites) console.log(`  (${generation.ecrites} contrats écrits par la sauvegarde du magasin en ${(generation.duree / 1000).toFixed(1)} s)`);
+  // Names stay the same from run to run, so that runs compare; counts are figures of their own.
+  if (generation.ecrites) {
+    figure('contrats écrits par la sauvegarde du magasin avant la mesure', generation.ecrites, 'fiches');
+    figure('durée de ces écritures', generation.duree / 1000, 's');
+  }
 
   // A fresh page: nothing kept in memory from the writing.
   const tDemarrage = Date.now();
   await connecter(page);
   await attendreAccueil(page);
-  console.log(`  (rechargement de la page jusqu'à l'accueil compté : ${Date.now() - tDemarrage} ms)`);
+  figure("rechargement de la page jusqu'à l'accueil compté", Date.now() - tDemarrage, 'ms');
 
   const comptes = [];
   for (let i = 0; i < 5; i++) {
@@ -175,7 +178,7 @@ try {
       return performance.now() - t0;
     }));
   }
-  rapporter("Comptes de l'accueil (5 tables, fiches hors formation)", stat(comptes), OBJECTIFS.comptes);
+  rapporter("Comptes de l'accueil (5 tables, fiches hors formation)", comptes, OBJECTIFS.comptes);
 
   await mesurerPremiereOuverture(page, 'Première ouverture du module 1 → liste peinte', OBJECTIFS.ouverture);
 
@@ -208,7 +211,7 @@ try {
   await oublierLignesConservees(page);
   await connecter(page);
   await attendreAccueil(page);
-  await mesurerPremiereOuverture(page, '  même ouverture, lignes conservées perdues (une fois)');
+  await mesurerPremiereOuverture(page, 'Même ouverture, lignes conservées perdues (une fois)');
 
   // Lost again, and the module not opened: the home screen's reading keeps them for next session.
   await oublierLignesConservees(page);
@@ -217,7 +220,7 @@ try {
   await attendreLignesConservees(page);
   await connecter(page);
   await attendreAccueil(page);
-  await mesurerPremiereOuverture(page, "  session suivante (lignes gardées par la lecture de l'accueil)", OBJECTIFS.ouverture);
+  await mesurerPremiereOuverture(page, "Session suivante (lignes gardées par la lecture de l'accueil)", OBJECTIFS.ouverture);
 
   // Home and back: the records read are shown at once and, the table not written since, only its
   // write mark is read.
@@ -228,8 +231,8 @@ try {
     window.__mesurer(() => document.querySelector('[data-testid="nav-module1"]').click(), '[data-testid="liste-module1"] tbody tr'));
   const tRelue = Date.now();
   await page.locator('[data-testid="module-module1"][aria-busy="false"]').waitFor();
-  rapporter('Réouverture du module 1 dans la session → liste peinte', stat([reouverture]), OBJECTIFS.ouverture);
-  console.log(`  (contrôle de la table terminé : ${Date.now() - tRelue} ms après la peinture)`);
+  rapporter('Réouverture du module 1 dans la session → liste peinte', [reouverture], OBJECTIFS.ouverture);
+  figure('Réouverture : contrôle de la table terminé après la peinture', Date.now() - tRelue, 'ms');
   await page.waitForTimeout(1000);
 
   const frappes = [];
@@ -249,7 +252,7 @@ try {
     });
     await page.waitForTimeout(300);
   }
-  rapporter(`Frappe dans la recherche → liste peinte (${frappes.length} frappes)`, stat(frappes), OBJECTIFS.frappe);
+  rapporter(`Frappe dans la recherche → liste peinte (${frappes.length} frappes)`, frappes, OBJECTIFS.frappe);
 
   const tris = [];
   for (const cle of ['nom_client', 'nom_client', 'montant_total', 'montant_total', 'date_evenement', 'date_evenement', 'type_evenement', 'numero_contrat']) {
@@ -257,7 +260,7 @@ try {
       () => document.querySelector(`[data-testid="liste-module1"] th[data-col-key="${cle}"]`).click(),
       `th[data-col-key="${cle}"][aria-sort]`), cle));
   }
-  rapporter(`Clic de tri → liste peinte (${tris.length} clics)`, stat(tris), OBJECTIFS.tri);
+  rapporter(`Clic de tri → liste peinte (${tris.length} clics)`, tris, OBJECTIFS.tri);
   if (process.env.DETAIL) console.log({ frappes: frappes.map(Math.round), tris: tris.map(Math.round) });
 
   const client = await navigateur.contexte.newCDPSession(page);
@@ -266,7 +269,8 @@ try {
   await client.send('Performance.enable');
   const metriques = Object.fromEntries((await client.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   void metrics;
-  console.log(`  ${'Mémoire de la page (tas JS utilisé / total)'.padEnd(62)} ${(metriques.JSHeapUsedSize / 2 ** 20).toFixed(0)} Mio / ${(metriques.JSHeapTotalSize / 2 ** 20).toFixed(0)} Mio`);
+  figure('Mémoire de la page : tas JS utilisé', metriques.JSHeapUsedSize / 2 ** 20, 'Mio');
+  figure('Mémoire de la page : tas JS total', metriques.JSHeapTotalSize / 2 ** 20, 'Mio');
 
   const entrees = await page.evaluate(async () => (await window.__ZERPAL_MAGASIN__.verifierJournal()).total);
   const verifications = [];
@@ -278,7 +282,8 @@ try {
       return performance.now() - t0;
     }));
   }
-  rapporter(`Vérification de la chaîne du journal (${entrees} entrées)`, stat(verifications), OBJECTIFS.journal);
+  figure('Entrées du journal vérifiées', entrees, 'entrées');
+  rapporter('Vérification de la chaîne du journal', verifications, OBJECTIFS.journal);
 
   // On the journal screen: the button, the progress shown, the result.
   await page.getByTestId('nav-journal').click();
@@ -298,10 +303,10 @@ try {
     obs.observe(document.body, { childList: true, subtree: true, characterData: true });
     [...document.querySelectorAll('button')].find((b) => b.textContent.includes("Vérifier l'intégrité SHA-256")).click();
   }));
-  rapporter("Écran du journal : clic « Vérifier » → résultat affiché", stat([ecran.duree]), OBJECTIFS.journal);
-  console.log(`  (${ecran.progressions} états de progression affichés ; « ${ecran.texte.trim()} »)`);
+  rapporter("Écran du journal : clic « Vérifier » → résultat affiché", [ecran.duree], OBJECTIFS.journal);
+  figure('Écran du journal : états de progression affichés', ecran.progressions, 'états');
+  console.log(`  (écran du journal : « ${ecran.texte.trim()} »)`);
 } finally {
   await navigateur.fermer();
   serveur.close();
 }
-process.exitCode = echec ? 1 : 0;

@@ -2,13 +2,8 @@
 // page ran meanwhile (the page stays responsive when no single task holds it long).
 import { NOM_BASE_DONNEES } from '../../../frontend/constantes';
 import { fermerBase } from '../../../frontend/store/base';
-import { mesurerPaquets, type Mesure } from '../mesures';
-
-declare global {
-  interface Window {
-    resultatsBanc?: { mesures?: Mesure[]; erreur?: string };
-  }
-}
+import { publierResultats } from '../../commun/resultats-page';
+import { mesurerPaquets } from '../mesures';
 
 let tacheLaPlusLongue = 0;
 new PerformanceObserver((liste) => {
@@ -32,11 +27,4 @@ async function tacheMax(): Promise<number> {
   return Math.round(max);
 }
 
-mesurerPaquets(nouvelleBase, tacheMax).then(
-  (mesures) => {
-    window.resultatsBanc = { mesures };
-  },
-  (e: unknown) => {
-    window.resultatsBanc = { erreur: e instanceof Error ? `${e.name}: ${e.message}` : String(e) };
-  },
-);
+publierResultats(mesurerPaquets(nouvelleBase, tacheMax));

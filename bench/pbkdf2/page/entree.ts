@@ -2,21 +2,18 @@
 // the medians and their ratios to Web Crypto are left on `window` for the driver.
 import { deriverEmpreinte, fournisseurNoble, fournisseurSecours, fournisseurWebCrypto, ITERATIONS_PBKDF2, type FournisseurCrypto } from '../../../frontend/security/credentials';
 
-interface Mesure { nom: string; valeur: number; unite: string }
-declare global {
-  interface Window {
-    resultatsBanc?: { mesures?: Mesure[]; erreur?: string };
-  }
-}
+import { publierResultats, type Mesure } from '../../commun/resultats-page';
 
 const TOURS = 5;
 const sel = '00112233445566778899aabbccddeeff';
 const mediane = (t: number[]) => [...t].sort((a, b) => a - b)[Math.floor(t.length / 2)];
 
 async function mesurer(): Promise<Mesure[]> {
-  const fournisseurs: Array<[string, FournisseurCrypto]> = [
+  // Each fallback with the goal of its ratio to Web Crypto, when it has one: a team phone's first
+  // access derives four hashes with the fallback.
+  const fournisseurs: Array<[string, FournisseurCrypto, string?]> = [
     ['Web Crypto', fournisseurWebCrypto(crypto.subtle)],
-    ['repli des pages sans Web Crypto', fournisseurSecours],
+    ['repli des pages sans Web Crypto', fournisseurSecours, '<= 3'],
     ['@noble/hashes (repli précédent)', fournisseurNoble],
   ];
   const temps = fournisseurs.map(() => [] as number[]);
@@ -31,17 +28,10 @@ async function mesurer(): Promise<Mesure[]> {
   }
   if (sorties.size !== 1) throw new Error('Les primitives diffèrent');
   const base = mediane(temps[0]);
-  return fournisseurs.flatMap(([nom], i) => [
+  return fournisseurs.flatMap(([nom, , objectif], i) => [
     { nom: `PBKDF2 600 000 itérations, ${nom} (médiane de ${TOURS})`, valeur: Math.round(mediane(temps[i])), unite: 'ms' },
-    { nom: `rapport ${nom} / Web Crypto`, valeur: Number((mediane(temps[i]) / base).toFixed(2)), unite: '×' },
+    ...(i === 0 ? [] : [{ nom: `rapport ${nom} / Web Crypto`, valeur: Number((mediane(temps[i]) / base).toFixed(2)), unite: '×', objectif }]),
   ]);
 }
 
-mesurer().then(
-  (mesures) => {
-    window.resultatsBanc = { mesures };
-  },
-  (e: unknown) => {
-    window.resultatsBanc = { erreur: e instanceof Error ? `${e.name}: ${e.message}` : String(e) };
-  },
-);
+publierResultats(mesurer());
