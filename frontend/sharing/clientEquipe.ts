@@ -13,8 +13,8 @@ import type { Horloge } from '../shell/services/horloge';
 import { Service } from '../shell/services/service';
 import { lireJson, type Stockage } from '../stockage';
 import {
-  estSecondaireSelon, fautDemander, libelleAppareil, resteApresRejeu, retirerUpsertsDuConflit, superposerFile,
-  erreurPremierAcces, type IndicesPage, type SaisieConnexion, type Tables,
+  classerReponse, estSecondaireSelon, fautDemander, libelleAppareil, resteApresRejeu, retirerUpsertsDuConflit, superposerFile,
+  erreurPremierAcces, type IndicesPage, type ReponseServeur, type SaisieConnexion, type Tables,
 } from './equipe/regles';
 
 export const CLE_JETON_EQUIPE = 'zerpal-wifi-secondary-token';
@@ -50,6 +50,8 @@ export const MESSAGES = {
   conflit: 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.',
   refus: "Action refusée par l'appareil maître.",
   refusRole: 'Action refusée pour votre rôle.',
+  occupe: "Appareil maître occupé : opération mise en brouillon local et renvoyée automatiquement.",
+  refusEnAttente: (erreur: string): string => `Une opération en attente a été refusée par l'appareil maître : ${erreur}`,
   deconnexion: "Vous avez été déconnecté de l'équipe.",
   reseauInaccessible: 'Réseau Wi-Fi temporairement inaccessible.',
   inactivite: "Session Wi-Fi expirée après 5 minutes d'inactivité.",
@@ -91,6 +93,8 @@ export interface EtatClientEquipe {
   /** The message the login screen shows. */
   message: string;
   info: InfoServeur | null;
+  /** A notice for the status band: a queued change the main device refused, with its reason. */
+  avis: string;
 }
 
 export interface AdaptateursClientEquipe {
@@ -108,11 +112,7 @@ export interface AdaptateursClientEquipe {
   deriver?: (secret: string, selHex: string) => Promise<string>;
 }
 
-/** A server reply: its status and its JSON body (null when the body is not JSON). */
-interface Reponse {
-  statut: number;
-  corps: Record<string, unknown> | null;
-}
+type Reponse = ReponseServeur;
 
 /** The join tab's outcome and what the login tab starts from. */
 export interface EtatConnexion {
@@ -165,7 +165,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   private tablesServeur: Tables = {};
 
   constructor(readonly adaptateurs: AdaptateursClientEquipe) {
-    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null });
+    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null, avis: '' });
   }
 
   private get a(): AdaptateursClientEquipe {
@@ -428,32 +428,45 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     this.maj(partiel);
   }
 
-  /** Sends the queue in order; what found no answer stays, with everything after it. */
+  /**
+   * Sends the queue in order. What found no answer, or a "try later" reply, stays with everything
+   * after it (a later change may build on it); a change refused on a rule leaves the queue and its
+   * reason is shown in the status band.
+   */
   async rejouer(): Promise<void> {
     const file = lireFile(this.a.stockageLocal);
     if (file.length === 0 || !this.get().jeton) return;
-    let sansReponse: number | null = null;
+    let arret: number | null = null;
     const conflits: ConflitEnAttente[] = [];
+    const refus: string[] = [];
     for (let i = 0; i < file.length; i++) {
       const m = file[i];
       const r = await this.envoyer(m, false);
-      if (r && r.statut === 401) {
-        this.terminerSession(texte(r.corps?.erreur) || MESSAGES.sessionRevoquee);
+      const issue = classerReponse(r, m.type === 'upsert');
+      if (issue === 'session_finie') {
+        this.terminerSession(texte(r?.corps?.erreur) || MESSAGES.sessionRevoquee);
         return;
       }
-      if (!r) {
-        this.definirEnLigne(false);
-        sansReponse = i;
+      if (issue === 'sans_reponse' || issue === 'plus_tard') {
+        if (issue === 'sans_reponse') this.definirEnLigne(false);
+        arret = i;
         break;
       }
-      if (r.statut === 409 && m.type === 'upsert' && estObjet(r.corps?.current)) conflits.push(this.conflitDe(m, r.corps.current));
+      if (issue === 'conflit' && m.type === 'upsert') conflits.push(this.conflitDe(m, r!.corps!.current as Fiche));
+      if (issue === 'refus') refus.push(texte(r?.corps?.erreur) || (r?.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus));
     }
     // Only what this replay sent leaves the queue: a change queued meanwhile stays.
-    const reste = resteApresRejeu(file, sansReponse);
+    const reste = resteApresRejeu(file, arret);
     const ajoutees = lireFile(this.a.stockageLocal).filter((m) => !file.some((f) => f.op_uuid === m.op_uuid));
     this.ecrireFile([...reste, ...ajoutees]);
+    if (refus.length) this.maj({ avis: MESSAGES.refusEnAttente(refus.join(' ; ')) });
     this.ajouterConflits(conflits);
-    if (sansReponse === null) await this.rafraichir();
+    if (arret === null) await this.rafraichir();
+  }
+
+  /** The status band's notice has been read. */
+  effacerAvis(): void {
+    if (this.get().avis) this.maj({ avis: '' });
   }
 
   private envoyer(m: MutationEnFile, force: boolean): Promise<Reponse | null> {
@@ -476,28 +489,30 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
           }
         : { op_uuid: nouvelUuid(), type: 'delete', table: c.table, id: c.id, cree_le };
     const r = await this.envoyer(m, false);
-    if (r && r.statut === 401) {
-      const message = texte(r.corps?.erreur) || MESSAGES.sessionRevoquee;
+    const issue = classerReponse(r, m.type === 'upsert');
+    if (issue === 'session_finie') {
+      const message = texte(r?.corps?.erreur) || MESSAGES.sessionRevoquee;
       this.terminerSession(message);
       return { statut: 'refuse', message };
     }
-    if (!r || r.corps === null) {
-      this.definirEnLigne(false);
+    if (issue === 'sans_reponse' || issue === 'plus_tard') {
+      if (issue === 'sans_reponse') this.definirEnLigne(false);
       this.mettreEnFile(m);
-      return { statut: 'hors_ligne', message: MESSAGES.horsLigne };
+      return { statut: 'hors_ligne', message: issue === 'plus_tard' ? MESSAGES.occupe : MESSAGES.horsLigne };
     }
-    if (r.statut === 409 && m.type === 'upsert' && estObjet(r.corps.current)) {
-      this.ajouterConflits([this.conflitDe(m, r.corps.current)]);
-      return { statut: 'conflit', message: MESSAGES.conflit, current: r.corps.current as FicheModule };
+    const corps = r!.corps!;
+    if (issue === 'conflit' && m.type === 'upsert') {
+      this.ajouterConflits([this.conflitDe(m, corps.current as Fiche)]);
+      return { statut: 'conflit', message: MESSAGES.conflit, current: corps.current as FicheModule };
     }
-    if (r.corps.ok === true) {
+    if (issue === 'accepte') {
       this.definirEnLigne(true);
       void this.rafraichir();
       this.relireApresFusion();
-      const record = estObjet(r.corps.record) ? r.corps.record : undefined;
+      const record = estObjet(corps.record) ? corps.record : undefined;
       return { statut: 'accepte', fiche: (record ?? (m.type === 'upsert' ? m.record : undefined)) as FicheModule | undefined };
     }
-    return { statut: 'refuse', message: texte(r.corps.erreur) || (r.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus) };
+    return { statut: 'refuse', message: texte(corps.erreur) || (r!.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus) };
   }
 
   // ---------- conflicts ----------

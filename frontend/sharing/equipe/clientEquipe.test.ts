@@ -154,6 +154,9 @@ describe('sending a change', () => {
     ['403 with the server text', () => ({ statut: 403, corps: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } }), 'refuse', 'Rôle Lecteur : accès strictement en lecture seule.'],
     ['409 with the current record', () => ({ statut: 409, corps: { ok: false, current: fiche('a', 3) } }), 'conflit', MESSAGES.conflit],
     ['401 ends the session', () => ({ statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } }), 'refuse', 'Session révoquée par le Propriétaire.'],
+    ['"Serveur occupé" (413): queued, sent again later', () => ({ statut: 413, corps: { ok: false, erreur: 'Serveur occupé : réessayez.' } }), 'hors_ligne', MESSAGES.occupe],
+    ['a server failure (500): queued, sent again later', () => ({ statut: 500, corps: { ok: false, erreur: 'Erreur interne du serveur Wi-Fi : x' } }), 'hors_ligne', MESSAGES.occupe],
+    ['400 on a rule: refused with the server text, not queued', () => ({ statut: 400, corps: { ok: false, erreur: 'Enregistrement manquant.' } }), 'refuse', 'Enregistrement manquant.'],
   ];
   it.each(cas)('%s', async (_n, reponse, statut, message) => {
     const b = await connecte();
@@ -163,7 +166,8 @@ describe('sending a change', () => {
     expect(b.mutations()[0]).toMatchObject({ op_uuid: 'op-1', base_version: 1, force: false });
     const e = b.client.get();
     if (statut === 'hors_ligne') {
-      expect(e.enLigne).toBe(false);
+      // A busy server did answer: the device is still online.
+      expect(e.enLigne).toBe(message === MESSAGES.occupe);
       expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
       expect(e.tables.contrats.map((f) => f.version_enregistrement)).toEqual([2, 1]);
     } else expect(b.fileStockee()).toEqual([]);
@@ -191,28 +195,33 @@ describe('sending a change', () => {
 
 describe('replaying three queued changes', () => {
   const file = [upsert('a', 'op-1'), upsert('a', 'op-2', 3), { op_uuid: 'op-3', type: 'delete', table: 'contrats', id: 'b', cree_le: '' } as MutationEnFile];
-  it.each([
-    ['the first finds no answer: all three stay, in order', 1, 'panne', ['op-1', 'op-2', 'op-3'], false],
-    ['the second finds no answer: the last two stay', 2, 'panne', ['op-2', 'op-3'], false],
-    ['all answered: none stays, the snapshot is read', 0, 'ok', [], true],
-    ['a refused one leaves the queue without a word', 2, 'refus', [], true],
-    ['a 401 ends the session and keeps the queue whole', 2, '401', ['op-1', 'op-2', 'op-3'], false],
-  ] as const)('%s', async (_n, rang, panne, reste, rafraichi) => {
+  const occupe = { statut: 413, corps: { ok: false, erreur: 'Serveur occupé : trop de données en cours de réception. Réessayez dans quelques secondes.' } };
+  // [case, rank of the odd reply (0: none), the odd reply, queue left, snapshot read, notice shown]
+  it.each<[string, number, Reponse, string[], boolean, string]>([
+    ['the first finds no answer: all three stay, in order', 1, 'panne', ['op-1', 'op-2', 'op-3'], false, ''],
+    ['the second finds no answer: the last two stay', 2, 'panne', ['op-2', 'op-3'], false, ''],
+    ['all answered: none stays, the snapshot is read', 0, 'panne', [], true, ''],
+    ['a 401 ends the session and keeps the queue whole', 2, { statut: 401, corps: { ok: false } }, ['op-1', 'op-2', 'op-3'], false, ''],
+    ['"Serveur occupé" (413) on the second: it and the last stay', 2, occupe, ['op-2', 'op-3'], false, ''],
+    ['a server failure (500) on the first: all three stay', 1, { statut: 500, corps: { ok: false, erreur: 'Erreur interne du serveur Wi-Fi : disque plein' } }, ['op-1', 'op-2', 'op-3'], false, ''],
+    ['a time-out reply (408) on the third: it stays', 3, { statut: 408, corps: { ok: false } }, ['op-3'], false, ''],
+    ['a 403 drops only that change, and says why', 2, { statut: 403, corps: { ok: false } }, [], true, "Une opération en attente a été refusée par l'appareil maître : Action refusée pour votre rôle."],
+    ['a 400 drops only that change, with the server text', 2, { statut: 400, corps: { ok: false, erreur: 'Enregistrement manquant.' } }, [], true, "Une opération en attente a été refusée par l'appareil maître : Enregistrement manquant."],
+    ['ok false drops it too', 3, { statut: 200, corps: { ok: false, erreur: 'Non.' } }, [], true, "Une opération en attente a été refusée par l'appareil maître : Non."],
+  ])('%s', async (_n, rang, reponse, reste, rafraichi, avis) => {
     const b = await connecte({ file });
     let n = 0;
     b.repondre((a) => {
       if (!a.url.endsWith('/mutate')) return { statut: 200, corps: SNAPSHOT };
       n++;
-      if (n < rang || rang === 0) return { statut: 200, corps: { ok: true } };
-      if (panne === 'panne') return 'panne';
-      if (panne === '401') return { statut: 401, corps: { ok: false } };
-      return n === rang ? { statut: 403, corps: { ok: false } } : { statut: 200, corps: { ok: true } };
+      return n === rang ? reponse : { statut: 200, corps: { ok: true } };
     });
     await b.client.rejouer();
     expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(reste);
     expect(b.client.get().file.map((m) => m.op_uuid)).toEqual(reste);
     expect(b.appels.some((a) => a.url.endsWith('/snapshot'))).toBe(rafraichi);
-    if (panne === '401') expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
+    expect(b.client.get().avis).toBe(avis);
+    if (reponse !== 'panne' && reponse !== 'html' && reponse.statut === 401) expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
   });
 
   it('a change queued while the replay waits stays queued', async () => {
