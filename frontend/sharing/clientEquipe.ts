@@ -30,6 +30,13 @@ export const PERIODE_CYCLE_MS = 4000;
  */
 export const DELAI_RELECTURE_APRES_ACCEPTATION_MS = 2500;
 export const DELAI_INACTIVITE_MS = 300_000;
+/**
+ * The longest wait for one answer of the LAN server. A stalled Wi-Fi answers nothing and closes
+ * nothing: without a deadline a save would wait forever and hold the 4-second cycle with it.
+ */
+export const DELAI_APPEL_MS = 15_000;
+/** The snapshot carries every record: on a slow Wi-Fi it may take longer than a change. */
+export const DELAI_SNAPSHOT_MS = 30_000;
 export const PERIODE_CONTROLE_INACTIVITE_MS = 15_000;
 
 export const MESSAGES = {
@@ -211,22 +218,38 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   // ---------- network ----------
 
-  /** One call; null when no answer came (network failure). */
-  private async appeler(chemin: string, init: RequestInit): Promise<Reponse | null> {
-    let r: Response;
-    try {
-      r = await this.a.fetch(chemin, { cache: 'no-store', ...init });
-    } catch {
-      return null;
-    }
-    let corps: Record<string, unknown> | null = null;
-    try {
-      const brut: unknown = await r.json();
-      corps = estObjet(brut) ? brut : null;
-    } catch {
-      corps = null;
-    }
-    return { statut: r.status, corps };
+  /**
+   * One call; null when no answer came (network failure, or none within `delaiMs`, body
+   * included). A call past its deadline is abandoned: its late answer is ignored.
+   */
+  private appeler(chemin: string, init: RequestInit, delaiMs = DELAI_APPEL_MS): Promise<Reponse | null> {
+    const controleur = typeof AbortController === 'function' ? new AbortController() : null;
+    return new Promise((resoudre) => {
+      let fini = false;
+      let arreterDelai = (): void => undefined;
+      const finir = (r: Reponse | null): void => {
+        if (fini) return;
+        fini = true;
+        arreterDelai();
+        resoudre(r);
+      };
+      arreterDelai = this.a.horloge.repeter(() => {
+        finir(null);
+        controleur?.abort();
+      }, delaiMs);
+      const lire = async (): Promise<Reponse> => {
+        const r = await this.a.fetch(chemin, { cache: 'no-store', ...init, ...(controleur ? { signal: controleur.signal } : {}) });
+        let corps: Record<string, unknown> | null = null;
+        try {
+          const brut: unknown = await r.json();
+          corps = estObjet(brut) ? brut : null;
+        } catch {
+          corps = null;
+        }
+        return { statut: r.status, corps };
+      };
+      lire().then(finir, () => finir(null));
+    });
   }
 
   private entetesJeton(): Record<string, string> {
@@ -261,7 +284,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   }
 
   private async restaurerSession(): Promise<void> {
-    const r = await this.appeler('/api/wifi/snapshot', { headers: { ...this.entetesJeton(), Accept: 'application/json' } });
+    const r = await this.appeler('/api/wifi/snapshot', { headers: { ...this.entetesJeton(), Accept: 'application/json' } }, DELAI_SNAPSHOT_MS);
     if (r?.corps?.ok === true && estObjet(r.corps.compte)) {
       this.appliquerSnapshot(r.corps);
       this.ouvrirSession(this.get().jeton!, r.corps.compte);
@@ -401,7 +424,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   /** Reads the snapshot; a 401 or 403 ends the session, no answer marks the device offline. */
   async rafraichir(): Promise<void> {
     if (!this.get().jeton) return;
-    const r = await this.appeler('/api/wifi/snapshot', { headers: { ...this.entetesJeton(), Accept: 'application/json' } });
+    const r = await this.appeler('/api/wifi/snapshot', { headers: { ...this.entetesJeton(), Accept: 'application/json' } }, DELAI_SNAPSHOT_MS);
     if (r && (r.statut === 401 || r.statut === 403)) {
       this.terminerSession(texte(r.corps?.erreur) || MESSAGES.sessionFinie);
       return;
@@ -585,7 +608,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     const jeton = this.get().jeton;
     this.a.stockageSession.removeItem(CLE_JETON_EQUIPE);
     if (jeton) {
-      void this.a.fetch('/api/wifi/logout', { method: 'POST', headers: { Authorization: `Bearer ${jeton}` } }).catch(() => undefined);
+      void this.appeler('/api/wifi/logout', { method: 'POST', headers: { Authorization: `Bearer ${jeton}` } });
     }
     this.terminerSession(message);
   }

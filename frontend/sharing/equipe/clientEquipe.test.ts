@@ -3,12 +3,13 @@ import { stockageMemoire } from '../../stockage';
 import { ServiceConflits } from '../../shell/services/conflits';
 import { HorlogeControlee } from '../../shell/services/horloge';
 import {
-  ClientEquipe, CLE_CONFLITS_REPORTES, CLE_FILE_HORS_LIGNE, CLE_JETON_EQUIPE, connexionVide, MESSAGES, type MutationEnFile,
+  ClientEquipe, CLE_CONFLITS_REPORTES, CLE_FILE_HORS_LIGNE, CLE_JETON_EQUIPE, connexionVide, DELAI_APPEL_MS, DELAI_SNAPSHOT_MS, MESSAGES,
+  PERIODE_CYCLE_MS, type MutationEnFile,
 } from '../clientEquipe';
 import { chiffresInvitation, estSecondaireSelon, fautDemander, libelleAppareil, superposerFile } from './regles';
 
-type Reponse = { statut: number; corps?: unknown } | 'panne' | 'html';
-interface Appel { url: string; methode: string; corps: Record<string, unknown> | null; entetes: Record<string, string> }
+type Reponse = { statut: number; corps?: unknown } | 'panne' | 'html' | 'muet';
+interface Appel { url: string; methode: string; corps: Record<string, unknown> | null; entetes: Record<string, string>; signal?: AbortSignal | null }
 
 const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diop', role: 'operateur' };
 const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id, op_uuid: `op-${id}-${v}`, version_enregistrement: v, ...extra });
@@ -31,9 +32,12 @@ function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unk
       methode: init?.method ?? 'GET',
       corps: typeof init?.body === 'string' ? (JSON.parse(init.body) as Record<string, unknown>) : null,
       entetes: (init?.headers ?? {}) as Record<string, string>,
+      signal: init?.signal,
     };
     appels.push(a);
     const r = repondre(a);
+    // A stalled Wi-Fi: no answer and no error, ever.
+    if (r === 'muet') return new Promise<Response>(() => undefined);
     if (r === 'panne') throw new TypeError('Failed to fetch');
     if (r === 'html') return new Response('<html></html>', { status: 200, headers: { 'Content-Type': 'text/html' } });
     return new Response(JSON.stringify(r.corps ?? {}), { status: r.statut, headers: { 'Content-Type': 'application/json' } });
@@ -190,6 +194,39 @@ describe('sending a change', () => {
     b.horloge.avancer(1400);
     await laisserFiler();
     expect(b.appels).toHaveLength(1);
+  });
+});
+
+describe('a stalled Wi-Fi', () => {
+  it('a save waits at most the deadline, then is queued; the call is abandoned', async () => {
+    const b = await connecte();
+    b.repondre(() => 'muet');
+    let fin: { statut: string; message?: string } | null = null;
+    void b.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 }).then((r) => (fin = r));
+    await laisserFiler();
+    expect(fin).toBeNull();
+    b.horloge.avancer(DELAI_APPEL_MS);
+    await laisserFiler();
+    expect(fin).toMatchObject({ statut: 'hors_ligne', message: MESSAGES.horsLigne });
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
+    expect(b.appels[0].signal?.aborted).toBe(true);
+  });
+
+  it('a stalled refresh does not stop the 4-second cycle for good', async () => {
+    const b = await connecte();
+    b.repondre(() => 'muet');
+    b.horloge.avancer(PERIODE_CYCLE_MS);
+    await laisserFiler();
+    expect(b.appels).toHaveLength(1);
+    b.horloge.avancer(DELAI_SNAPSHOT_MS);
+    await laisserFiler();
+    expect(b.client.get().enLigne).toBe(false);
+    b.repondre(() => ({ statut: 200, corps: SNAPSHOT }));
+    const avant = b.appels.length;
+    b.horloge.avancer(PERIODE_CYCLE_MS);
+    await laisserFiler();
+    expect(b.appels.length).toBeGreaterThan(avant);
+    expect(b.client.get().enLigne).toBe(true);
   });
 });
 
