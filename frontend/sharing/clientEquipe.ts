@@ -11,7 +11,7 @@ import { nouvelUuid } from '../security/uuid';
 import type { ConflitEnAttente, ServiceConflits } from '../shell/services/conflits';
 import type { Horloge } from '../shell/services/horloge';
 import { Service } from '../shell/services/service';
-import { lireJson, type Stockage } from '../stockage';
+import { ecrireVerifie, lireJson, type Stockage } from '../stockage';
 import {
   classerReponse, estSecondaireSelon, fautDemander, libelleAppareil, resteApresRejeu, retirerUpsertsDuConflit, superposerFile,
   erreurPremierAcces, type IndicesPage, type ReponseServeur, type SaisieConnexion, type Tables,
@@ -54,10 +54,14 @@ export const MESSAGES = {
   sessionRevoquee: 'Session révoquée ou expirée.',
   sessionInactive: 'Session Wi-Fi non active.',
   horsLigne: 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.',
+  horsLigneNonStocke:
+    "Hors ligne : opération gardée dans cette page seulement (stockage du navigateur indisponible). Gardez la page ouverte jusqu'au retour du Wi-Fi.",
   conflit: 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.',
   refus: "Action refusée par l'appareil maître.",
   refusRole: 'Action refusée pour votre rôle.',
   occupe: "Appareil maître occupé : opération mise en brouillon local et renvoyée automatiquement.",
+  occupeNonStocke:
+    "Appareil maître occupé : opération gardée dans cette page seulement (stockage du navigateur indisponible). Gardez la page ouverte, elle sera renvoyée automatiquement.",
   refusEnAttente: (erreur: string): string => `Une opération en attente a été refusée par l'appareil maître : ${erreur}`,
   deconnexion: "Vous avez été déconnecté de l'équipe.",
   reseauInaccessible: 'Réseau Wi-Fi temporairement inaccessible.',
@@ -102,6 +106,8 @@ export interface EtatClientEquipe {
   info: InfoServeur | null;
   /** A notice for the status band: a queued change the main device refused, with its reason. */
   avis: string;
+  /** The browser refused to store the queue: it lives in this page only until storage works again. */
+  fileNonStockee: boolean;
 }
 
 export interface AdaptateursClientEquipe {
@@ -170,9 +176,15 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   private cycleEnCours = false;
   /** Snapshot tables as last received, before the queue is laid over them. */
   private tablesServeur: Tables = {};
+  /**
+   * The queue as this page last wrote it, while the browser refuses to store it (full or
+   * disabled storage); null when the stored queue is up to date. Only this page's copy is
+   * trusted then: the stored one is stale.
+   */
+  private fileEnMemoire: MutationEnFile[] | null = null;
 
   constructor(readonly adaptateurs: AdaptateursClientEquipe) {
-    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null, avis: '' });
+    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null, avis: '', fileNonStockee: false });
   }
 
   private get a(): AdaptateursClientEquipe {
@@ -189,7 +201,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   /** At start-up: the token of this tab and the queue of this browser. */
   restaurer(): void {
-    this.maj({ jeton: this.a.stockageSession.getItem(CLE_JETON_EQUIPE), file: lireFile(this.a.stockageLocal) });
+    this.maj({ jeton: this.a.stockageSession.getItem(CLE_JETON_EQUIPE), file: this.fileActuelle() });
   }
 
   /** Keeps the token for the tab, or forgets it (logout, revocation, failed restoration). */
@@ -207,13 +219,21 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
    * Queues a change. The stored queue is read and written whole, so a change queued by another
    * tab of this browser in the meantime is kept.
    */
-  mettreEnFile(mutation: MutationEnFile): void {
-    this.ecrireFile(ajouterALaFile(lireFile(this.a.stockageLocal), mutation));
+  mettreEnFile(mutation: MutationEnFile): boolean {
+    return this.ecrireFile(ajouterALaFile(this.fileActuelle(), mutation));
   }
 
-  private ecrireFile(file: MutationEnFile[]): void {
-    this.a.stockageLocal.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(file));
-    this.maj({ file, tables: superposerFile(this.tablesServeur, file) });
+  /** The queue: the stored one, or this page's copy while storage refuses it. */
+  private fileActuelle(): MutationEnFile[] {
+    return this.fileEnMemoire ? [...this.fileEnMemoire] : lireFile(this.a.stockageLocal);
+  }
+
+  /** Stores the queue; when the browser refuses, keeps it in memory. True when it is stored. */
+  private ecrireFile(file: MutationEnFile[]): boolean {
+    const stockee = ecrireVerifie(this.a.stockageLocal, CLE_FILE_HORS_LIGNE, JSON.stringify(file));
+    this.fileEnMemoire = stockee ? null : [...file];
+    this.maj({ file, tables: superposerFile(this.tablesServeur, file), fileNonStockee: !stockee });
+    return stockee;
   }
 
   // ---------- network ----------
@@ -414,7 +434,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     if (this.cycleEnCours || !this.get().jeton || !this.get().compte) return;
     this.cycleEnCours = true;
     try {
-      if (lireFile(this.a.stockageLocal).length > 0) await this.rejouer();
+      if (this.fileActuelle().length > 0) await this.rejouer();
       else await this.rafraichir();
     } finally {
       this.cycleEnCours = false;
@@ -440,7 +460,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     const partiel: Partial<EtatClientEquipe> = { enLigne: true };
     if (estObjet(b.structure)) partiel.structure = b.structure;
     if (estObjet(b.compte) && this.get().compte) partiel.compte = b.compte;
-    const file = lireFile(this.a.stockageLocal);
+    const file = this.fileActuelle();
     partiel.file = file;
     if (estObjet(b.tables)) {
       const tables: Record<string, Fiche[]> = {};
@@ -457,7 +477,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
    * reason is shown in the status band.
    */
   async rejouer(): Promise<void> {
-    const file = lireFile(this.a.stockageLocal);
+    const file = this.fileActuelle();
     if (file.length === 0 || !this.get().jeton) return;
     let arret: number | null = null;
     const conflits: ConflitEnAttente[] = [];
@@ -480,7 +500,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     }
     // Only what this replay sent leaves the queue: a change queued meanwhile stays.
     const reste = resteApresRejeu(file, arret);
-    const ajoutees = lireFile(this.a.stockageLocal).filter((m) => !file.some((f) => f.op_uuid === m.op_uuid));
+    const ajoutees = this.fileActuelle().filter((m) => !file.some((f) => f.op_uuid === m.op_uuid));
     this.ecrireFile([...reste, ...ajoutees]);
     if (refus.length) this.maj({ avis: MESSAGES.refusEnAttente(refus.join(' ; ')) });
     this.ajouterConflits(conflits);
@@ -520,8 +540,11 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     }
     if (issue === 'sans_reponse' || issue === 'plus_tard') {
       if (issue === 'sans_reponse') this.definirEnLigne(false);
-      this.mettreEnFile(m);
-      return { statut: 'hors_ligne', message: issue === 'plus_tard' ? MESSAGES.occupe : MESSAGES.horsLigne };
+      const stockee = this.mettreEnFile(m);
+      const message = issue === 'plus_tard'
+        ? (stockee ? MESSAGES.occupe : MESSAGES.occupeNonStocke)
+        : (stockee ? MESSAGES.horsLigne : MESSAGES.horsLigneNonStocke);
+      return { statut: 'hors_ligne', message };
     }
     const corps = r!.corps!;
     if (issue === 'conflit' && m.type === 'upsert') {
@@ -590,7 +613,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
         garder = m.op_uuid;
       }
     }
-    this.ecrireFile(retirerUpsertsDuConflit(lireFile(this.a.stockageLocal), conflit.table, conflit.id, garder));
+    this.ecrireFile(retirerUpsertsDuConflit(this.fileActuelle(), conflit.table, conflit.id, garder));
     this.ecrireConflitsReportes(this.lireConflitsReportes().filter((c) => !(c.table === conflit.table && c.id === conflit.id)));
     await this.rafraichir();
     return { message: '' };
@@ -600,7 +623,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   async synchroniser(): Promise<void> {
     this.reproposerConflits();
-    if (lireFile(this.a.stockageLocal).length > 0) await this.rejouer();
+    if (this.fileActuelle().length > 0) await this.rejouer();
     else await this.rafraichir();
   }
 

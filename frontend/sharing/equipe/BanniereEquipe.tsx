@@ -7,7 +7,7 @@ import type { ClientEquipe } from '../clientEquipe';
 import './equipe.css';
 
 export function BanniereEquipe({ client }: { client: ClientEquipe }) {
-  const { enLigne, compte, file, avis } = useService(client);
+  const { enLigne, compte, file, avis, fileNonStockee } = useService(client);
   if (!compte) return null;
   const nom = String(compte.nom_complet ?? compte.identifiant ?? '');
   return (
@@ -16,6 +16,7 @@ export function BanniereEquipe({ client }: { client: ClientEquipe }) {
       <span class="zerpal-banniere-equipe-texte">
         {enLigne ? 'Connecté au Wi-Fi équipe' : 'Hors ligne (brouillons locaux actifs)'} · {nom} ({libelleRole(compte.role)})
         {file.length > 0 && ` · ${file.length} opération(s) en attente`}
+        {file.length > 0 && fileNonStockee && ' (non enregistrées dans le navigateur : gardez cette page ouverte)'}
       </span>
       <span class="zerpal-banniere-equipe-boutons">
         <button type="button" class="zerpal-bouton" onClick={() => void client.synchroniser()}>Synchroniser</button>

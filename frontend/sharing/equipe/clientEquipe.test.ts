@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { stockageMemoire } from '../../stockage';
+import { stockageMemoire, stockageTolerant } from '../../stockage';
 import { ServiceConflits } from '../../shell/services/conflits';
 import { HorlogeControlee } from '../../shell/services/horloge';
 import {
@@ -16,7 +16,7 @@ const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id,
 const SNAPSHOT = { ok: true, compte: COMPTE, structure: { nomOrganisme: 'Studio Lumière' }, tables: { contrats: [fiche('a'), fiche('b')] } };
 
 /** A LAN server double: each call goes to `repondre`, which may be changed between steps. */
-function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[] } = {}) {
+function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[]; plein?: { plein: boolean } } = {}) {
   const appels: Appel[] = [];
   let repondre: (a: Appel) => Reponse = (a) => (a.url.includes('snapshot') ? { statut: 200, corps: SNAPSHOT } : { statut: 200, corps: { ok: true } });
   const local = stockageMemoire();
@@ -42,8 +42,18 @@ function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unk
     if (r === 'html') return new Response('<html></html>', { status: 200, headers: { 'Content-Type': 'text/html' } });
     return new Response(JSON.stringify(r.corps ?? {}), { status: r.statut, headers: { 'Content-Type': 'application/json' } });
   }) as typeof globalThis.fetch;
+  // As in the page: the browser's storage behind the tolerant wrapper; `plein` makes it refuse writes (full quota).
+  const plein = options.plein;
+  const stockageLocal = stockageTolerant(() => ({
+    getItem: (k: string) => local.getItem(k),
+    setItem: (k: string, v: string) => {
+      if (plein?.plein) throw new DOMException('quota', 'QuotaExceededError');
+      local.setItem(k, v);
+    },
+    removeItem: (k: string) => local.removeItem(k),
+  }));
   const client = new ClientEquipe({
-    stockageLocal: local, stockageSession: session, fetch, horloge, conflits,
+    stockageLocal, stockageSession: session, fetch, horloge, conflits,
     agent: 'Mozilla/5.0 (Linux; Android 14)', deriver: async (secret, sel) => `h(${secret},${sel})`,
   });
   return {
@@ -194,6 +204,33 @@ describe('sending a change', () => {
     b.horloge.avancer(1400);
     await laisserFiler();
     expect(b.appels).toHaveLength(1);
+  });
+});
+
+describe('a browser that cannot store the queue', () => {
+  it('keeps the change in memory, says so instead of "brouillon local", and still replays it', async () => {
+    const plein = { plein: true };
+    const b = await connecte({ plein });
+    b.repondre((a) => (a.url.endsWith('/mutate') ? 'panne' : { statut: 200, corps: SNAPSHOT }));
+    const r = await b.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 });
+    expect(r).toMatchObject({ statut: 'hors_ligne', message: MESSAGES.horsLigneNonStocke });
+    expect(b.fileStockee()).toEqual([]);
+    expect(b.client.get()).toMatchObject({ fileNonStockee: true, file: [{ op_uuid: 'op-1' }] });
+    // A second change while still refused: both wait, in order.
+    await b.client.envoyerMutation({ type: 'delete', table: 'contrats', id: 'b' });
+    expect(b.client.get().file.map((m) => m.type)).toEqual(['upsert', 'delete']);
+
+    b.repondre((a) => ({ statut: 200, corps: a.url.endsWith('/mutate') ? { ok: true } : SNAPSHOT }));
+    await b.client.cycle();
+    expect(b.mutations().slice(-2).map((m) => m.type)).toEqual(['upsert', 'delete']);
+    expect(b.client.get().file).toEqual([]);
+
+    // Storage works again: the next queued change is stored and the notice goes.
+    plein.plein = false;
+    b.repondre((a) => (a.url.endsWith('/mutate') ? 'panne' : { statut: 200, corps: SNAPSHOT }));
+    expect((await b.client.envoyerMutation({ type: 'delete', table: 'contrats', id: 'a' })).message).toBe(MESSAGES.horsLigne);
+    expect(b.fileStockee()).toHaveLength(1);
+    expect(b.client.get().fileNonStockee).toBe(false);
   });
 });
 
