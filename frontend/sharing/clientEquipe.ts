@@ -1,6 +1,7 @@
 // A team member's device: its bearer token (per tab), its session with the LAN server (account,
 // settings, the snapshot's tables with the queue laid over them), its online flag and its queue
-// of changes waiting for the main device (persistent, shared by every account of the browser).
+// of changes waiting for the main device (persistent; each change tagged with the account that
+// made it and sent only under that account).
 // Every call to the server goes through here: detection, join, login, the 4-second refresh or
 // replay, the change sender, conflict choices, logout and the inactivity limit.
 
@@ -19,7 +20,7 @@ import {
 
 export const CLE_JETON_EQUIPE = 'zerpal-wifi-secondary-token';
 export const CLE_FILE_HORS_LIGNE = 'zerpal-wifi-offline-queue';
-/** Wi-Fi conflicts not yet chosen: offered again at the next start, login or "Synchroniser". */
+/** Wi-Fi conflicts not yet chosen, tagged with their account: offered again to it at the next start, login or "Synchroniser". */
 export const CLE_CONFLITS_REPORTES = 'zerpal-wifi-conflits-reportes-v1';
 
 export const PERIODE_CYCLE_MS = 4000;
@@ -64,6 +65,8 @@ export const MESSAGES = {
     "Appareil maître occupé : opération gardée dans cette page seulement (stockage du navigateur indisponible). Gardez la page ouverte, elle sera renvoyée automatiquement.",
   refusEnAttente: (erreur: string): string => `Une opération en attente a été refusée par l'appareil maître : ${erreur}`,
   deconnexion: "Vous avez été déconnecté de l'équipe.",
+  pertesDeconnexion: (operations: number, conflits: number): string =>
+    `Se déconnecter maintenant efface de cet appareil ${operations} opération(s) en attente et ${conflits} conflit(s) non tranché(s) de ce compte : l'appareil maître ne les a pas reçus.`,
   reseauInaccessible: 'Réseau Wi-Fi temporairement inaccessible.',
   inactivite: "Session Wi-Fi expirée après 5 minutes d'inactivité.",
   arrierePlan: "Session Wi-Fi fermée après 5 minutes d'inactivité.",
@@ -72,11 +75,19 @@ export const MESSAGES = {
 
 type Fiche = Record<string, unknown>;
 
+/** A Wi-Fi conflict as this device keeps it: tagged with the account that met it. */
+type ConflitWifi = ConflitEnAttente & { compte?: string };
+
 interface MutationCommune {
   op_uuid: string;
   table: string;
   /** When the change was made, ISO 8601 UTC. */
   cree_le: string;
+  /**
+   * Kept on this device only, never sent: the identifier of the account that made the change.
+   * Absent on changes queued before accounts were told apart; those go with the next account.
+   */
+  compte?: string;
 }
 export type MutationEnFile =
   | (MutationCommune & { type: 'upsert'; record: Fiche; base_version?: number })
@@ -97,6 +108,8 @@ export interface EtatClientEquipe {
   file: readonly MutationEnFile[];
   /** The signed-in account, public form (no salt, no hashes); null without a session. */
   compte: Fiche | null;
+  /** Set while a logout waits for the user's word: what it would lose, in French. */
+  deconnexionADemander: string | null;
   /** The server's organisation settings as last received. */
   structure: Fiche | null;
   /** Per module table: the snapshot's records with the queue laid over them. */
@@ -148,7 +161,8 @@ const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'obj
 
 function lireMutation(brut: unknown): MutationEnFile | null {
   if (!estObjet(brut) || typeof brut.op_uuid !== 'string' || typeof brut.table !== 'string') return null;
-  const commun = { op_uuid: brut.op_uuid, table: brut.table, cree_le: typeof brut.cree_le === 'string' ? brut.cree_le : '' };
+  const commun: MutationCommune = { op_uuid: brut.op_uuid, table: brut.table, cree_le: typeof brut.cree_le === 'string' ? brut.cree_le : '' };
+  if (typeof brut.compte === 'string') commun.compte = brut.compte;
   if (brut.type === 'upsert' && estObjet(brut.record)) {
     return typeof brut.base_version === 'number'
       ? { ...commun, type: 'upsert', record: brut.record, base_version: brut.base_version }
@@ -162,6 +176,17 @@ function lireMutation(brut: unknown): MutationEnFile | null {
 export function lireFile(stockage: Stockage): MutationEnFile[] {
   const brut = lireJson(stockage, CLE_FILE_HORS_LIGNE);
   return Array.isArray(brut) ? brut.map(lireMutation).filter((m): m is MutationEnFile => m !== null) : [];
+}
+
+/** The part of the queue an account may send: its own changes, and untagged ones. */
+export function fileDuCompte(file: readonly MutationEnFile[], identifiant: string): MutationEnFile[] {
+  return file.filter((m) => m.compte === undefined || m.compte === identifiant);
+}
+
+/** A queued change as it travels: the tags this device keeps for itself stay here. */
+export function mutationFilaire(m: MutationEnFile): Record<string, unknown> {
+  const { compte: _compte, ...filaire } = m;
+  return filaire;
 }
 
 /** A change queued again under the same `op_uuid` replaces the earlier one and goes last. */
@@ -184,7 +209,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   private fileEnMemoire: MutationEnFile[] | null = null;
 
   constructor(readonly adaptateurs: AdaptateursClientEquipe) {
-    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null, avis: '', fileNonStockee: false });
+    super({ jeton: null, enLigne: true, file: [], compte: null, structure: null, tables: {}, message: '', info: null, avis: '', fileNonStockee: false, deconnexionADemander: null });
   }
 
   private get a(): AdaptateursClientEquipe {
@@ -201,7 +226,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   /** At start-up: the token of this tab and the queue of this browser. */
   restaurer(): void {
-    this.maj({ jeton: this.a.stockageSession.getItem(CLE_JETON_EQUIPE), file: this.fileActuelle() });
+    this.maj({ jeton: this.a.stockageSession.getItem(CLE_JETON_EQUIPE), file: this.fileDuCompte() });
   }
 
   /** Keeps the token for the tab, or forgets it (logout, revocation, failed restoration). */
@@ -220,7 +245,18 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
    * tab of this browser in the meantime is kept.
    */
   mettreEnFile(mutation: MutationEnFile): boolean {
-    return this.ecrireFile(ajouterALaFile(this.fileActuelle(), mutation));
+    const compte = this.identifiantCourant();
+    return this.ecrireFile(ajouterALaFile(this.fileActuelle(), compte ? { ...mutation, compte } : mutation));
+  }
+
+  /** The signed-in account's identifier, normalised; empty without a session. */
+  private identifiantCourant(): string {
+    return normaliserIdentifiant(texte(this.get().compte?.identifiant));
+  }
+
+  /** What this account may send now. */
+  private fileDuCompte(): MutationEnFile[] {
+    return fileDuCompte(this.fileActuelle(), this.identifiantCourant());
   }
 
   /** The queue: the stored one, or this page's copy while storage refuses it. */
@@ -228,12 +264,25 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     return this.fileEnMemoire ? [...this.fileEnMemoire] : lireFile(this.a.stockageLocal);
   }
 
-  /** Stores the queue; when the browser refuses, keeps it in memory. True when it is stored. */
+  /** Stores the whole queue (every account's); when the browser refuses, keeps it in memory. True when it is stored. */
   private ecrireFile(file: MutationEnFile[]): boolean {
     const stockee = ecrireVerifie(this.a.stockageLocal, CLE_FILE_HORS_LIGNE, JSON.stringify(file));
     this.fileEnMemoire = stockee ? null : [...file];
-    this.maj({ file, tables: superposerFile(this.tablesServeur, file), fileNonStockee: !stockee });
+    const mienne = fileDuCompte(file, this.identifiantCourant());
+    this.maj({ file: mienne, tables: superposerFile(this.tablesServeur, mienne), fileNonStockee: !stockee });
     return stockee;
+  }
+
+  /**
+   * Replaces one account's part of the queue (by default the signed-in one's; a replay names the
+   * account it started under, since the session may end while it waits); the other accounts'
+   * changes stay as they are.
+   */
+  private ecrireFileDuCompte(mienne: MutationEnFile[], moi = this.identifiantCourant()): boolean {
+    const autres = this.fileActuelle().filter(
+      (m) => !(m.compte === undefined || m.compte === moi) && !mienne.some((n) => n.op_uuid === m.op_uuid),
+    );
+    return this.ecrireFile([...autres, ...mienne]);
   }
 
   // ---------- network ----------
@@ -392,7 +441,9 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   }
 
   private ouvrirSession(jeton: string, compte: Fiche): void {
-    this.maj({ jeton, compte, message: '' });
+    this.maj({ jeton, compte, message: '', deconnexionADemander: null });
+    const file = this.fileDuCompte();
+    this.maj({ file, tables: superposerFile(this.tablesServeur, file) });
     this.derniereActivite = this.a.horloge.maintenant();
     this.cacheeDepuis = null;
     this.demarrerMinuteries();
@@ -403,7 +454,12 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     this.arreterMinuteries();
     this.tablesServeur = {};
     this.definirJeton(null);
-    this.maj({ compte: null, tables: {}, message });
+    // This account's undecided conflicts leave the dialog with it: the next account must not
+    // settle them under its own name. They stay stored for this account's next session.
+    const service = this.a.conflits;
+    if (service) for (const c of service.get()) if (c.source === 'wifi') service.resoudre(c);
+    this.maj({ compte: null, tables: {}, message, deconnexionADemander: null });
+    this.maj({ file: this.fileDuCompte() });
   }
 
   // ---------- refresh, replay, timers ----------
@@ -434,7 +490,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     if (this.cycleEnCours || !this.get().jeton || !this.get().compte) return;
     this.cycleEnCours = true;
     try {
-      if (this.fileActuelle().length > 0) await this.rejouer();
+      if (this.fileDuCompte().length > 0) await this.rejouer();
       else await this.rafraichir();
     } finally {
       this.cycleEnCours = false;
@@ -460,7 +516,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     const partiel: Partial<EtatClientEquipe> = { enLigne: true };
     if (estObjet(b.structure)) partiel.structure = b.structure;
     if (estObjet(b.compte) && this.get().compte) partiel.compte = b.compte;
-    const file = this.fileActuelle();
+    const file = this.fileDuCompte();
     partiel.file = file;
     if (estObjet(b.tables)) {
       const tables: Record<string, Fiche[]> = {};
@@ -477,7 +533,8 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
    * reason is shown in the status band.
    */
   async rejouer(): Promise<void> {
-    const file = this.fileActuelle();
+    const moi = this.identifiantCourant();
+    const file = this.fileDuCompte();
     if (file.length === 0 || !this.get().jeton) return;
     let arret: number | null = null;
     const conflits: ConflitEnAttente[] = [];
@@ -500,8 +557,8 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     }
     // Only what this replay sent leaves the queue: a change queued meanwhile stays.
     const reste = resteApresRejeu(file, arret);
-    const ajoutees = this.fileActuelle().filter((m) => !file.some((f) => f.op_uuid === m.op_uuid));
-    this.ecrireFile([...reste, ...ajoutees]);
+    const ajoutees = fileDuCompte(this.fileActuelle(), moi).filter((m) => !file.some((f) => f.op_uuid === m.op_uuid));
+    this.ecrireFileDuCompte([...reste, ...ajoutees], moi);
     if (refus.length) this.maj({ avis: MESSAGES.refusEnAttente(refus.join(' ; ')) });
     this.ajouterConflits(conflits);
     if (arret === null) await this.rafraichir();
@@ -516,7 +573,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     return this.appeler('/api/wifi/mutate', {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', ...this.entetesJeton() },
-      body: JSON.stringify({ ...m, force }),
+      body: JSON.stringify({ ...mutationFilaire(m), force }),
     });
   }
 
@@ -563,38 +620,52 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   // ---------- conflicts ----------
 
-  private conflitDe(m: MutationEnFile & { type: 'upsert' }, current: Fiche): ConflitEnAttente {
+  private conflitDe(m: MutationEnFile & { type: 'upsert' }, current: Fiche): ConflitWifi {
     return { table: m.table, id: texte(m.record.id), local: m.record, distant: current, source: 'wifi' };
   }
 
-  private lireConflitsReportes(): ConflitEnAttente[] {
+  /** Every stored put-off conflict, whatever its account. */
+  private lireConflitsReportes(): ConflitWifi[] {
     const brut = lireJson(this.a.stockageLocal, CLE_CONFLITS_REPORTES);
     if (!Array.isArray(brut)) return [];
     return brut.filter(
-      (c): c is ConflitEnAttente => estObjet(c) && typeof c.table === 'string' && typeof c.id === 'string' && estObjet(c.local) && estObjet(c.distant),
-    ).map((c) => ({ ...c, source: 'wifi' as const }));
+      (c): c is ConflitWifi => estObjet(c) && typeof c.table === 'string' && typeof c.id === 'string' && estObjet(c.local) && estObjet(c.distant),
+    ).map((c) => ({ ...c, source: 'wifi' as const, ...(typeof c.compte === 'string' ? { compte: c.compte } : {}) }));
   }
 
-  private ecrireConflitsReportes(liste: ConflitEnAttente[]): void {
+  private estAMoi(c: { compte?: unknown }): boolean {
+    return c.compte === undefined || c.compte === this.identifiantCourant();
+  }
+
+  private ecrireConflitsReportes(liste: ConflitWifi[]): void {
     if (liste.length) this.a.stockageLocal.setItem(CLE_CONFLITS_REPORTES, JSON.stringify(liste));
     else this.a.stockageLocal.removeItem(CLE_CONFLITS_REPORTES);
   }
 
-  /** New conflicts go to the dialog and to storage (a newer one of the same record replaces the older). */
-  private ajouterConflits(conflits: ConflitEnAttente[]): void {
-    if (!conflits.length) return;
-    const memeFiche = (a: ConflitEnAttente, b: ConflitEnAttente) => a.table === b.table && a.id === b.id;
-    const gardes = this.lireConflitsReportes().filter((c) => !conflits.some((n) => memeFiche(c, n)));
-    this.ecrireConflitsReportes([...gardes, ...conflits]);
-    this.a.conflits?.ajouter(...conflits);
+  /** Takes this account's stored conflict of that record out of storage; other accounts' stay. */
+  private oublierConflitReporte(table: string, id: string): void {
+    this.ecrireConflitsReportes(this.lireConflitsReportes().filter((c) => !(this.estAMoi(c) && c.table === table && c.id === id)));
   }
 
-  /** Offers again the stored conflicts that the dialog does not hold (put off, or from before a reload). */
+  /** New conflicts go to the dialog and to storage under this account (a newer one of the same record replaces the older). */
+  private ajouterConflits(conflits: ConflitWifi[]): void {
+    if (!conflits.length) return;
+    const compte = this.identifiantCourant();
+    const marques = conflits.map((c) => (compte ? { ...c, compte } : c));
+    const memeFiche = (a: ConflitWifi, b: ConflitWifi) => this.estAMoi(a) && a.table === b.table && a.id === b.id;
+    const gardes = this.lireConflitsReportes().filter((c) => !marques.some((n) => memeFiche(c, n)));
+    this.ecrireConflitsReportes([...gardes, ...marques]);
+    this.a.conflits?.ajouter(...marques);
+  }
+
+  /** Offers again this account's stored conflicts that the dialog does not hold (put off, or from before a reload). */
   reproposerConflits(): void {
     const service = this.a.conflits;
     if (!service) return;
     const enCours = service.get();
-    const manquants = this.lireConflitsReportes().filter((c) => !enCours.some((e) => e.source === 'wifi' && e.table === c.table && e.id === c.id));
+    const manquants = this.lireConflitsReportes()
+      .filter((c) => this.estAMoi(c))
+      .filter((c) => !enCours.some((e) => e.source === 'wifi' && e.table === c.table && e.id === c.id));
     service.ajouter(...manquants);
   }
 
@@ -613,8 +684,8 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
         garder = m.op_uuid;
       }
     }
-    this.ecrireFile(retirerUpsertsDuConflit(this.fileActuelle(), conflit.table, conflit.id, garder));
-    this.ecrireConflitsReportes(this.lireConflitsReportes().filter((c) => !(c.table === conflit.table && c.id === conflit.id)));
+    this.ecrireFileDuCompte(retirerUpsertsDuConflit(this.fileDuCompte(), conflit.table, conflit.id, garder));
+    this.oublierConflitReporte(conflit.table, conflit.id);
     await this.rafraichir();
     return { message: '' };
   }
@@ -623,11 +694,44 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   async synchroniser(): Promise<void> {
     this.reproposerConflits();
-    if (this.fileActuelle().length > 0) await this.rejouer();
+    if (this.fileDuCompte().length > 0) await this.rejouer();
     else await this.rafraichir();
   }
 
-  async deconnecter(message: string = MESSAGES.deconnexion): Promise<void> {
+  /** What a logout would take away from this device: this account's unsent changes and undecided conflicts. */
+  private pertesALaDeconnexion(): { operations: number; conflits: number } {
+    return { operations: this.fileDuCompte().length, conflits: this.lireConflitsReportes().filter((c) => this.estAMoi(c)).length };
+  }
+
+  /**
+   * The user's logout. This account's unsent changes and undecided conflicts are erased with it,
+   * so the next account of this browser cannot send them under its name; when there are any, the
+   * first call only says what would be lost (`deconnexionADemander`) and `confirme` goes ahead.
+   */
+  async deconnecter(confirme = false): Promise<void> {
+    const pertes = this.pertesALaDeconnexion();
+    const aPerdre = pertes.operations > 0 || pertes.conflits > 0;
+    if (aPerdre && !confirme && this.get().compte) {
+      this.maj({ deconnexionADemander: MESSAGES.pertesDeconnexion(pertes.operations, pertes.conflits) });
+      return;
+    }
+    if (aPerdre) {
+      this.ecrireFileDuCompte([]);
+      this.ecrireConflitsReportes(this.lireConflitsReportes().filter((c) => !this.estAMoi(c)));
+    }
+    await this.fermerSession(MESSAGES.deconnexion);
+  }
+
+  /** The user keeps the session after being told what a logout would lose. */
+  annulerDeconnexion(): void {
+    if (this.get().deconnexionADemander !== null) this.maj({ deconnexionADemander: null });
+  }
+
+  /**
+   * Ends the session with the server and on this page. The account's queue and conflicts stay,
+   * tagged with it: an inactivity logout loses nothing, and they go out at its next login.
+   */
+  private async fermerSession(message: string): Promise<void> {
     const jeton = this.get().jeton;
     this.a.stockageSession.removeItem(CLE_JETON_EQUIPE);
     if (jeton) {
@@ -643,7 +747,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   controlerInactivite(): void {
     // In the background the return to the foreground decides, with its own message.
     if (this.cacheeDepuis !== null) return;
-    if (this.get().compte && this.a.horloge.maintenant() - this.derniereActivite >= DELAI_INACTIVITE_MS) void this.deconnecter(MESSAGES.inactivite);
+    if (this.get().compte && this.a.horloge.maintenant() - this.derniereActivite >= DELAI_INACTIVITE_MS) void this.fermerSession(MESSAGES.inactivite);
   }
 
   /** The page went to the background (`cachee` true) or came back. */
@@ -655,6 +759,6 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     }
     const depuis = this.cacheeDepuis;
     this.cacheeDepuis = null;
-    if (this.get().compte && depuis !== null && maintenant - depuis >= DELAI_INACTIVITE_MS) void this.deconnecter(MESSAGES.arrierePlan);
+    if (this.get().compte && depuis !== null && maintenant - depuis >= DELAI_INACTIVITE_MS) void this.fermerSession(MESSAGES.arrierePlan);
   }
 }

@@ -7,7 +7,7 @@ import type { ClientEquipe } from '../clientEquipe';
 import './equipe.css';
 
 export function BanniereEquipe({ client }: { client: ClientEquipe }) {
-  const { enLigne, compte, file, avis, fileNonStockee } = useService(client);
+  const { enLigne, compte, file, avis, fileNonStockee, deconnexionADemander } = useService(client);
   if (!compte) return null;
   const nom = String(compte.nom_complet ?? compte.identifiant ?? '');
   return (
@@ -23,6 +23,15 @@ export function BanniereEquipe({ client }: { client: ClientEquipe }) {
         <button type="button" class="zerpal-bouton" onClick={() => void client.deconnecter()}>Déconnexion</button>
       </span>
     </div>
+    {deconnexionADemander && (
+      <div class="zerpal-banniere-equipe zerpal-banniere-equipe-avis" role="alert" data-testid="confirmation-deconnexion-equipe">
+        <span class="zerpal-banniere-equipe-texte">{deconnexionADemander}</span>
+        <span class="zerpal-banniere-equipe-boutons">
+          <button type="button" class="zerpal-bouton" onClick={() => void client.deconnecter(true)}>Se déconnecter quand même</button>
+          <button type="button" class="zerpal-bouton" onClick={() => client.annulerDeconnexion()}>Rester connecté</button>
+        </span>
+      </div>
+    )}
     {avis && (
       <div class="zerpal-banniere-equipe zerpal-banniere-equipe-avis" role="alert" data-testid="avis-equipe">
         <span class="zerpal-banniere-equipe-texte">{avis}</span>

@@ -16,10 +16,11 @@ const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id,
 const SNAPSHOT = { ok: true, compte: COMPTE, structure: { nomOrganisme: 'Studio Lumière' }, tables: { contrats: [fiche('a'), fiche('b')] } };
 
 /** A LAN server double: each call goes to `repondre`, which may be changed between steps. */
-function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[]; plein?: { plein: boolean } } = {}) {
+function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[]; plein?: { plein: boolean }; local?: Storage; compte?: object } = {}) {
   const appels: Appel[] = [];
-  let repondre: (a: Appel) => Reponse = (a) => (a.url.includes('snapshot') ? { statut: 200, corps: SNAPSHOT } : { statut: 200, corps: { ok: true } });
-  const local = stockageMemoire();
+  const snapshot = options.compte ? { ...SNAPSHOT, compte: options.compte } : SNAPSHOT;
+  let repondre: (a: Appel) => Reponse = (a) => (a.url.includes('snapshot') ? { statut: 200, corps: snapshot } : { statut: 200, corps: { ok: true } });
+  const local = options.local ?? stockageMemoire();
   const session = stockageMemoire();
   if (options.jeton) session.setItem(CLE_JETON_EQUIPE, options.jeton);
   if (options.file) local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(options.file));
@@ -72,7 +73,7 @@ const laisserFiler = async () => {
 async function connecte(options: Parameters<typeof banc>[0] = {}) {
   const b = banc({ jeton: 'j'.repeat(64), ...options });
   expect(await b.client.detecter({ invite: '', cheminRejoindre: true, dansHote: false, marqueur: true })).toBe(true);
-  expect(b.client.get().compte).toEqual(COMPTE);
+  expect(b.client.get().compte).toEqual(options.compte ?? COMPTE);
   b.appels.length = 0;
   return b;
 }
@@ -409,11 +410,75 @@ describe('the queue over the snapshot', () => {
 });
 
 describe('logout', () => {
-  it('forgets the session, tells the server, keeps the queue', async () => {
-    const b = await connecte({ file: [upsert('a', 'op-1')] });
+  it('with nothing waiting: forgets the session and tells the server at once', async () => {
+    const b = await connecte();
     await b.client.deconnecter();
     expect(b.client.get()).toMatchObject({ jeton: null, compte: null, tables: {}, message: "Vous avez été déconnecté de l'équipe." });
     expect(b.appels[0]).toMatchObject({ url: '/api/wifi/logout', methode: 'POST', entetes: { Authorization: `Bearer ${'j'.repeat(64)}` } });
-    expect(b.fileStockee()).toHaveLength(1);
+  });
+
+  it('with changes or conflicts waiting: says what would be lost first, then erases only this account\'s', async () => {
+    const moussa = upsert('m', 'op-m');
+    const b = await connecte({ file: [{ ...upsert('a', 'op-1'), compte: 'awa' }, { ...moussa, compte: 'moussa' }], reportes: [{ table: 'contrats', id: 'a', local: fiche('a', 2), distant: fiche('a', 3), compte: 'awa' }] });
+    await b.client.deconnecter();
+    expect(b.client.get().compte).toEqual(COMPTE);
+    expect(b.client.get().deconnexionADemander).toBe(MESSAGES.pertesDeconnexion(1, 1));
+    b.client.annulerDeconnexion();
+    expect(b.client.get().deconnexionADemander).toBeNull();
+
+    await b.client.deconnecter();
+    await b.client.deconnecter(true);
+    expect(b.client.get()).toMatchObject({ compte: null, message: MESSAGES.deconnexion, deconnexionADemander: null });
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-m']);
+    expect(b.local.getItem(CLE_CONFLITS_REPORTES)).toBeNull();
+  });
+});
+
+describe('two accounts in one browser', () => {
+  const MOUSSA = { id: 'c2', identifiant: 'moussa', nom_complet: 'Moussa Kane', role: 'gestionnaire' };
+
+  it('a change queued under one account is sent only under it, never under the next one', async () => {
+    const awa = await connecte();
+    awa.repondre((a) => (a.url.endsWith('/mutate') ? 'panne' : { statut: 200, corps: SNAPSHOT }));
+    await awa.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 });
+    expect(awa.fileStockee()).toMatchObject([{ op_uuid: 'op-1', compte: 'awa' }]);
+    // Five quiet minutes: awa's session closes, her change stays for her.
+    awa.horloge.avancer(300_000);
+    await laisserFiler();
+    expect(awa.client.get().compte).toBeNull();
+    expect(awa.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
+
+    const moussa = await connecte({ local: awa.local, compte: MOUSSA });
+    expect(moussa.client.get().file).toEqual([]);
+    await moussa.client.cycle();
+    await moussa.client.synchroniser();
+    expect(moussa.mutations()).toEqual([]);
+    expect(moussa.client.get().tables.contrats.map((f) => f.version_enregistrement)).toEqual([1, 1]);
+    await moussa.client.deconnecter();
+    expect(moussa.client.get().deconnexionADemander).toBeNull();
+    expect(moussa.fileStockee()).toHaveLength(1);
+
+    const deNouveau = await connecte({ local: awa.local });
+    expect(deNouveau.client.get().file).toHaveLength(1);
+    await deNouveau.client.cycle();
+    expect(deNouveau.mutations().map((m) => m.op_uuid)).toEqual(["op-1"]);
+    // The account tag stays on this device.
+    expect(deNouveau.mutations()[0]).not.toHaveProperty('compte');
+    expect(deNouveau.fileStockee()).toEqual([]);
+  });
+
+  it('a put-off conflict is offered again to its account only, and leaves the dialog when the session ends', async () => {
+    const awa = await connecte();
+    awa.repondre((a) => (a.url.endsWith('/mutate') ? { statut: 409, corps: { ok: false, current: fiche('a', 5) } } : { statut: 200, corps: SNAPSHOT }));
+    await awa.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { nom: 'moi' }) as never, base_version: 1 });
+    expect(awa.conflits.get()).toHaveLength(1);
+    awa.client.terminerSession(MESSAGES.sessionFinie);
+    expect(awa.conflits.get()).toEqual([]);
+
+    const moussa = await connecte({ local: awa.local, compte: MOUSSA });
+    await moussa.client.synchroniser();
+    expect(moussa.conflits.get()).toEqual([]);
+    const deNouveau = await connecte({ local: awa.local });
+    expect(deNouveau.conflits.get()).toMatchObject([{ id: 'a', local: { nom: 'moi' } }]);
   });
 });
