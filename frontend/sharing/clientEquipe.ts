@@ -669,25 +669,48 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     service.ajouter(...manquants);
   }
 
-  /** The dialog's choice on a Wi-Fi conflict. Nothing is written locally. */
+  /**
+   * The dialog's choice on a Wi-Fi conflict. Nothing is written locally. "Garder ma version
+   * locale" sends the local record with `force`; the conflict stays stored until that is accepted
+   * or queued: an ended session (401) keeps it for the account's next login, a server that cannot
+   * take it now (no answer, busy, failing) gets it through the queue, and a refusal on a rule
+   * drops it with the server's reason.
+   */
   async choisirConflit(conflit: ConflitEnAttente, choix: 'local' | 'distant'): Promise<{ message: string }> {
     let garder: string | undefined;
+    let message = '';
     if (choix === 'local') {
       const m: MutationEnFile = {
         op_uuid: nouvelUuid(), type: 'upsert', table: conflit.table, record: conflit.local, cree_le: new Date(this.a.horloge.maintenant()).toISOString(),
         base_version: typeof conflit.distant.version_enregistrement === 'number' ? conflit.distant.version_enregistrement : 1,
       };
       const r = await this.envoyer(m, true);
-      if (!r) {
-        this.definirEnLigne(false);
+      const issue = classerReponse(r, true);
+      if (issue === 'session_finie') {
+        this.terminerSession(texte(r?.corps?.erreur) || MESSAGES.sessionRevoquee);
+        return { message: '' };
+      }
+      if (issue === 'conflit') {
+        // The main device moved again meanwhile: the same choice is offered on its newest record.
+        this.oublierConflitReporte(conflit.table, conflit.id);
+        this.a.conflits?.resoudre(conflit);
+        this.ajouterConflits([{ ...conflit, distant: r!.corps!.current as Fiche }]);
+        return { message: '' };
+      }
+      if (issue === 'sans_reponse' || issue === 'plus_tard') {
+        if (issue === 'sans_reponse') this.definirEnLigne(false);
         this.mettreEnFile(m);
         garder = m.op_uuid;
+      }
+      if (issue === 'refus') {
+        message = MESSAGES.refusEnAttente(texte(r?.corps?.erreur) || (r?.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus));
+        this.maj({ avis: message });
       }
     }
     this.ecrireFileDuCompte(retirerUpsertsDuConflit(this.fileDuCompte(), conflit.table, conflit.id, garder));
     this.oublierConflitReporte(conflit.table, conflit.id);
     await this.rafraichir();
-    return { message: '' };
+    return { message };
   }
 
   // ---------- "Synchroniser", logout, inactivity ----------

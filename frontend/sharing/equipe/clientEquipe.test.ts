@@ -296,7 +296,7 @@ describe('replaying three queued changes', () => {
     expect(b.client.get().file.map((m) => m.op_uuid)).toEqual(reste);
     expect(b.appels.some((a) => a.url.endsWith('/snapshot'))).toBe(rafraichi);
     expect(b.client.get().avis).toBe(avis);
-    if (reponse !== 'panne' && reponse !== 'html' && reponse.statut === 401) expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
+    if (typeof reponse === 'object' && reponse.statut === 401) expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
   });
 
   it('a change queued while the replay waits stays queued', async () => {
@@ -379,6 +379,24 @@ describe('Wi-Fi conflicts', () => {
     expect(file).toHaveLength(1);
     expect(file[0]).toMatchObject({ type: 'upsert', base_version: 5, record: { nom: 'moi' } });
     expect(file[0].op_uuid).not.toBe('op-1');
+  });
+
+  // [case, reply to the forced send, conflict still stored, queue left (op-1 is an earlier edit of the record)]
+  it.each<[string, Reponse, boolean, string[]]>([
+    ['accepted: settled, the earlier edit leaves the queue', { statut: 200, corps: { ok: true } }, false, []],
+    ['session ended (401): the choice waits for the next login, nothing is dropped', { statut: 401, corps: { ok: false } }, true, ['op-1']],
+    ['server failure (500): the choice is queued', { statut: 500, corps: { ok: false } }, false, ['forcée']],
+    ['"Serveur occupé" (413): the choice is queued', { statut: 413, corps: { ok: false } }, false, ['forcée']],
+    ['a rule refuses it (403): dropped, with the reason in the band', { statut: 403, corps: { ok: false } }, false, []],
+  ])('"Garder ma version locale", %s', async (_n, reponse, stocke, reste) => {
+    const b = await connecte({ file: [{ ...upsert('a', 'op-1'), compte: 'awa' }], reportes: [{ ...conflit, compte: 'awa' }] });
+    b.repondre((a) => (a.url.endsWith('/mutate') ? reponse : { statut: 200, corps: SNAPSHOT }));
+    await b.client.choisirConflit({ ...conflit }, 'local');
+    expect(b.mutations()[0]).toMatchObject({ force: true, base_version: 5 });
+    const stockes = JSON.parse(b.local.getItem(CLE_CONFLITS_REPORTES) ?? '[]') as unknown[];
+    expect(stockes.length > 0).toBe(stocke);
+    expect(b.fileStockee().map((m) => (m.op_uuid === b.mutations()[0].op_uuid ? 'forcée' : m.op_uuid))).toEqual(reste);
+    if (typeof reponse === 'object' && reponse.statut === 403) expect(b.client.get().avis).toContain('Action refusée pour votre rôle.');
   });
 
   it('a put-off conflict keeps the local edit: offered again by "Synchroniser" and after a restart, gone once chosen', async () => {
