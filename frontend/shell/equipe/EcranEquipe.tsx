@@ -83,7 +83,6 @@ export function EcranEquipe() {
   const contexte = (): ContexteEquipe => ({
     utilisateur: c.utilisateur,
     base: adresseBase(services.partage.get().serveur, adresseDeLaPage()),
-    invitations: () => services.partage.get().invitations,
   });
 
   /** Applies an outcome: new list and displayed invitation, message; true when it succeeded. */
