@@ -153,13 +153,31 @@ export function comparerPaquet(locales: readonly Fiche[], recues: readonly Fiche
   return r;
 }
 
-/** The record a choice writes: the chosen side, one version above both, a new operation. */
-export function ficheResolue(conflit: ConflitPaquet, choix: 'local' | 'distant', opUuid: string, maintenant: string): Fiche {
+/**
+ * Whether the stored record is no longer the one the conflict showed as ours (saved, pulled or
+ * deleted since): a choice made on the old one would write over a change nobody compared.
+ */
+export function aBouge(stockee: Fiche | undefined, local: Fiche): boolean {
+  if (!stockee) return true;
+  return versionComparee(stockee) !== versionComparee(local) || stockee.op_uuid !== local.op_uuid;
+}
+
+/**
+ * The record a choice writes: the chosen side, one version above both sides and above the stored
+ * record (a version never goes down), with a new operation.
+ */
+export function ficheResolue(
+  conflit: ConflitPaquet,
+  choix: 'local' | 'distant',
+  opUuid: string,
+  maintenant: string,
+  stockee?: Fiche,
+): Fiche {
   const choisie = choix === 'local' ? conflit.local : conflit.distant;
   return tamponnerEnveloppe(choisie, {
     id: conflit.id,
     opUuid,
-    versionPrecedente: Math.max(versionOuUn(conflit.local), versionOuUn(conflit.distant)),
+    versionPrecedente: Math.max(versionOuUn(conflit.local), versionOuUn(conflit.distant), stockee ? versionComparee(stockee) : 0),
     creeLe: typeof choisie.cree_le === 'string' ? choisie.cree_le : undefined,
     maintenant,
     estExemple: choisie.est_exemple === true,
@@ -173,6 +191,11 @@ export function messageImport(a: number, r: number, d: number, c: number): strin
 
 export function messageExport(nbTombstones: number, messageSauvegarde: string): string {
   return `Paquet de synchronisation exporté (incluant ${nbTombstones} suppression(s)). ${messageSauvegarde}`;
+}
+
+/** The stored record changed while its conflict waited: the dialog shows it again, with this. */
+export function messageConflitARevoir(id: string): string {
+  return `La fiche ${id.slice(0, 10)} a changé sur cet appareil pendant l'arbitrage : comparez de nouveau les deux versions.`;
 }
 
 export function messageResolution(id: string, choix: 'local' | 'distant'): string {

@@ -122,6 +122,31 @@ describe('settling a conflict', () => {
   });
 });
 
+describe('settling a conflict over a record that moved', () => {
+  it.each([
+    ['saved here while the dialog was open', async () => void (await enregistrerFiche(T, { id: 'commune-en-conflit', acompte: 90000 }, 'patron')), 5],
+    ['raised far above by a pulled change', async () => {
+      await ecrireFichesTellesQuelles(T, [stockee('commune-en-conflit', 9, { nom_client: 'Mariés Okemba', lieu_ceremonie: 'Cathédrale', op_uuid: 'op-tire' })]);
+    }, 9],
+  ])('%s: nothing is written, the conflict comes back over the stored record', async (_n, changer, vStockee) => {
+    await etatLocal();
+    const [conflit] = (await importerPaquetSync(MANUEL, 'patron')).conflits;
+    await changer();
+    const avant = await lireFiche(T, 'commune-en-conflit');
+    const journal = (await lireJournal()).length;
+    const r = await resoudreConflit(conflit, 'distant', 'patron');
+    expect(r.fiche).toBeUndefined();
+    expect(r.message).toBe("La fiche commune-en a changé sur cet appareil pendant l'arbitrage : comparez de nouveau les deux versions.");
+    expect(r.aRevoir).toMatchObject({ id: 'commune-en-conflit', local: { version_enregistrement: vStockee }, distant: conflit.distant });
+    expect(await lireFiche(T, 'commune-en-conflit')).toEqual(avant);
+    expect(await lireJournal()).toHaveLength(journal);
+
+    // Settled on what is stored now, the record goes above every version seen.
+    const fin = await resoudreConflit(r.aRevoir!, 'distant', 'patron');
+    expect(fin.fiche).toMatchObject({ version_enregistrement: vStockee + 1, lieu_ceremonie: 'Paroisse Saint-Pierre' });
+  });
+});
+
 describe('exporting', () => {
   it('saves every non-training record and the tombstones, and says how many deletions it carries', async () => {
     await etatLocal();

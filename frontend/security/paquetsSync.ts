@@ -4,12 +4,19 @@
 import { sauverFichier, texteVersBase64, type ResultatSauvegarde } from '../host';
 import { MODULES } from '../modules/registre';
 import type { Fiche } from '../modules/types';
-import { ecrireFichesTellesQuelles, listerFiches } from '../store/fiches';
+import { dansTransaction } from '../store/base';
+import { enveloppeRecue } from '../store/enveloppe';
+import { ecrireFichesTellesQuelles, listerFiches, verifierTableModule } from '../store/fiches';
+import { noterFormationDans } from '../store/formation';
+import { TABLE_JOURNAL, TABLE_META } from '../store/schema';
+import { suivreTetesListe } from '../store/teteListe';
+import { ajouterJournal } from './journal';
 import { listerFichesParTranches } from '../store/lectureParTranches';
 import { appliquerTombstones, lireTombstones } from '../store/tombstonesBase';
 import {
-  MESSAGE_PAQUET_INVALIDE, TAILLE_MAX_PAQUET, TYPE_MIME_PAQUET, comparerPaquet, construirePaquet, ficheResolue,
-  lirePaquet, messageExport, messageImport, messageResolution, nomFichierPaquet, serialiserPaquet, type ConflitPaquet,
+  MESSAGE_PAQUET_INVALIDE, TAILLE_MAX_PAQUET, TYPE_MIME_PAQUET, aBouge, comparerPaquet, construirePaquet, ficheResolue,
+  lirePaquet, messageConflitARevoir, messageExport, messageImport, messageResolution, nomFichierPaquet, serialiserPaquet,
+  type ConflitPaquet,
 } from './paquets';
 import { nouvelUuid } from './uuid';
 
@@ -114,22 +121,45 @@ export async function lireFichierPaquet(fichier: Blob): Promise<string> {
   return fichier.text();
 }
 
+/** What settling a conflict did: the record written, or the conflict to show again. */
+export interface ResultatResolution {
+  message: string;
+  fiche?: Fiche;
+  /** The stored record moved since the conflict was shown: the same conflict over it, to settle again. */
+  aRevoir?: ConflitPaquet;
+}
+
 /**
- * Settles a conflict: the chosen side goes one version above both with a new operation id,
- * written over the stored record together with its journal entry. Rejects when the write fails,
- * so the conflict stays pending.
+ * Settles a conflict: the chosen side goes one version above both sides and the stored record,
+ * with a new operation id, written over the stored record together with its journal entry. The
+ * stored record is read again inside that transaction: when it is no longer the one the conflict
+ * showed (saved, pulled or deleted meanwhile), nothing is written and the conflict comes back
+ * over the record as it is now. Rejects when the write fails, so the conflict stays pending.
  */
 export async function resoudreConflit(
   conflit: ConflitPaquet,
   choix: 'local' | 'distant',
   utilisateur: string,
-): Promise<{ fiche: Fiche; message: string }> {
-  const fiche = ficheResolue(conflit, choix, nouvelUuid(), new Date().toISOString());
-  await ecrireFichesTellesQuelles(conflit.table, [fiche], {
-    utilisateur,
-    action: choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT',
-    cible: `${conflit.table}:${conflit.id}`,
-    details: `version=${fiche.version_enregistrement}`,
+): Promise<ResultatResolution> {
+  const { table, id } = conflit;
+  verifierTableModule(table);
+  const opUuid = nouvelUuid();
+  const maintenant = new Date().toISOString();
+  return dansTransaction([table, TABLE_JOURNAL, TABLE_META], async (tx): Promise<ResultatResolution> => {
+    const store = tx.objectStore(table);
+    const stockee = (await store.get(id)) as Fiche | undefined;
+    if (aBouge(stockee, conflit.local)) {
+      await suivreTetesListe(tx, table, [], []);
+      return { message: messageConflitARevoir(id), aRevoir: { ...conflit, local: stockee ?? ({ id } as Fiche) } };
+    }
+    const fiche = enveloppeRecue(ficheResolue(conflit, choix, opUuid, maintenant, stockee));
+    await store.put(fiche);
+    await suivreTetesListe(tx, table, [fiche], []);
+    if (fiche.est_formation === true) await noterFormationDans(tx, table, [id]);
+    await ajouterJournal(
+      utilisateur, choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT', `${table}:${id}`,
+      `version=${fiche.version_enregistrement}`, tx,
+    );
+    return { fiche, message: messageResolution(id, choix) };
   });
-  return { fiche, message: messageResolution(conflit.id, choix) };
 }

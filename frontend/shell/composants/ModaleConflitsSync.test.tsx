@@ -59,4 +59,18 @@ describe('ModaleConflitsSync', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(conflits.get()).toEqual([]);
   });
+
+  it('a record that moved meanwhile: the conflict is shown again over it, with the reason', async () => {
+    const conflits = new ServiceConflits();
+    conflits.ajouter(conflit('bouge-000001'));
+    const aRevoir = { ...conflit('bouge-000001'), local: { id: 'bouge-000001', version_enregistrement: 6, nom_client: 'Ici, changé' } };
+    const resoudre = vi.fn<Resolveur>().mockResolvedValueOnce({ message: 'La fiche a changé.', aRevoir });
+    monter(resoudre, conflits);
+    fireEvent.click(screen.getByRole('button', { name: 'Prendre la version distante' }));
+    await screen.findByRole('alert');
+    expect(screen.getByRole('alert').textContent).toBe('La fiche a changé.');
+    expect(conflits.get()).toEqual([aRevoir]);
+    expect(screen.getByText('Ici, changé')).toBeTruthy();
+    expect(screen.getByRole('columnheader', { name: 'Ma version locale (v6)' })).toBeTruthy();
+  });
 });

@@ -13,7 +13,12 @@ import { annonceSync } from '../equipe/annonceSync';
 import type { ConflitEnAttente } from '../services/conflits';
 import { useService } from '../services/useService';
 
-export type Resolveur = (conflit: ConflitPaquet, choix: 'local' | 'distant', utilisateur: string) => Promise<{ message: string }>;
+/** A choice's outcome: its message, and with `aRevoir` the same conflict over a record that moved, to settle again. */
+export type Resolveur = (
+  conflit: ConflitPaquet,
+  choix: 'local' | 'distant',
+  utilisateur: string,
+) => Promise<{ message: string; aRevoir?: ConflitPaquet }>;
 
 const enPaquet = (c: ConflitEnAttente): ConflitPaquet =>
   ({ ...c, local: c.local as Fiche, distant: c.distant as Fiche });
@@ -28,10 +33,11 @@ export function ModaleConflitsSync(p: { resoudre?: Resolveur }) {
   const principal = useRef<HTMLButtonElement>(null);
   const premier = conflits[0];
 
+  // A new record clears the message line; the same record shown again keeps it (it says why).
   useEffect(() => {
     setErreur('');
     if (premier) principal.current?.focus();
-  }, [premier]);
+  }, [premier?.table, premier?.id]);
 
   if (!premier) return null;
 
@@ -40,6 +46,11 @@ export function ModaleConflitsSync(p: { resoudre?: Resolveur }) {
     setOccupe(true);
     try {
       const r = await (p.resoudre ?? resoudreConflit)(enPaquet(premier), choix, utilisateur);
+      if (r.aRevoir) {
+        services.conflits.remplacer(premier, r.aRevoir);
+        setErreur(r.message);
+        return;
+      }
       annonceSync.annoncer(r.message);
       void signalerDonneesModifiees();
       services.conflits.resoudre(premier);
