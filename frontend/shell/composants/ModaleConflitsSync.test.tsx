@@ -64,7 +64,7 @@ describe('ModaleConflitsSync', () => {
     const conflits = new ServiceConflits();
     conflits.ajouter(conflit('bouge-000001'));
     const aRevoir = { ...conflit('bouge-000001'), local: { id: 'bouge-000001', version_enregistrement: 6, nom_client: 'Ici, changé' } };
-    const resoudre = vi.fn<Resolveur>().mockResolvedValueOnce({ message: 'La fiche a changé.', aRevoir });
+    const resoudre = vi.fn<Resolveur>().mockResolvedValueOnce({ message: 'La fiche a changé.', aRevoir: aRevoir as never });
     monter(resoudre, conflits);
     fireEvent.click(screen.getByRole('button', { name: 'Prendre la version distante' }));
     await screen.findByRole('alert');
