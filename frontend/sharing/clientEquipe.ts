@@ -8,6 +8,7 @@
 import type { Changement, ReponseChangement } from '../module_screen/ecriture';
 import type { Fiche as FicheModule } from '../modules/types';
 import { deriverEmpreinte, estPinValide, genererSelHex, normaliserIdentifiant } from '../security/credentials';
+import { memeContenu, versionOuUn } from '../security/paquets';
 import { nouvelUuid } from '../security/uuid';
 import type { ConflitEnAttente, ServiceConflits } from '../shell/services/conflits';
 import type { Horloge } from '../shell/services/horloge';
@@ -17,6 +18,7 @@ import {
   classerReponse, estSecondaireSelon, fautDemander, libelleAppareil, resteApresRejeu, retirerUpsertsDuConflit, superposerFile,
   erreurPremierAcces, type IndicesPage, type ReponseServeur, type SaisieConnexion, type Tables,
 } from './equipe/regles';
+import { ficheFusionneeAEnvoyer, fusionnerChamps, messageFusion, versionsAChoisir } from './equipe/fusion';
 
 export const CLE_JETON_EQUIPE = 'zerpal-wifi-secondary-token';
 export const CLE_FILE_HORS_LIGNE = 'zerpal-wifi-offline-queue';
@@ -75,8 +77,24 @@ export const MESSAGES = {
 
 type Fiche = Record<string, unknown>;
 
-/** A Wi-Fi conflict as this device keeps it: tagged with the account that met it. */
-type ConflitWifi = ConflitEnAttente & { compte?: string };
+/**
+ * A Wi-Fi conflict as this device keeps it: tagged with the account that met it and, when the
+ * edit's starting record was known, with the main device's record as it was (`principal`): then
+ * `local` and `distant` both carry the changes each side made alone, and differ only in the
+ * fields both sides changed.
+ */
+type ConflitWifi = ConflitEnAttente & { compte?: string; principal?: Fiche };
+
+/** What became of a refused change once this device tried to merge it. */
+type IssueFusion =
+  | { issue: 'accepte'; message: string; record?: Fiche }
+  | { issue: 'en_file'; message: string }
+  | { issue: 'conflit'; conflit: ConflitWifi }
+  | { issue: 'session_finie' }
+  | { issue: 'refus'; message: string };
+
+/** Rounds of merging against a main device that keeps changing the record before the dialog is used. */
+const ESSAIS_FUSION = 3;
 
 interface MutationCommune {
   op_uuid: string;
@@ -90,8 +108,15 @@ interface MutationCommune {
   compte?: string;
 }
 export type MutationEnFile =
-  | (MutationCommune & { type: 'upsert'; record: Fiche; base_version?: number })
+  | (MutationCommune & {
+      type: 'upsert';
+      record: Fiche;
+      base_version?: number;
+      /** Kept on this device only, never sent: the record the edit started from, to merge a refused change. */
+      base?: Fiche;
+    })
   | (MutationCommune & { type: 'delete'; id: string });
+type UpsertEnFile = MutationEnFile & { type: 'upsert' };
 
 /** What the LAN server said of itself at start-up, and the code the address carried. */
 export interface InfoServeur {
@@ -164,9 +189,11 @@ function lireMutation(brut: unknown): MutationEnFile | null {
   const commun: MutationCommune = { op_uuid: brut.op_uuid, table: brut.table, cree_le: typeof brut.cree_le === 'string' ? brut.cree_le : '' };
   if (typeof brut.compte === 'string') commun.compte = brut.compte;
   if (brut.type === 'upsert' && estObjet(brut.record)) {
-    return typeof brut.base_version === 'number'
-      ? { ...commun, type: 'upsert', record: brut.record, base_version: brut.base_version }
-      : { ...commun, type: 'upsert', record: brut.record };
+    return {
+      ...commun, type: 'upsert', record: brut.record,
+      ...(typeof brut.base_version === 'number' ? { base_version: brut.base_version } : {}),
+      ...(estObjet(brut.base) ? { base: brut.base } : {}),
+    };
   }
   if (brut.type === 'delete' && typeof brut.id === 'string') return { ...commun, type: 'delete', id: brut.id };
   return null;
@@ -186,6 +213,10 @@ export function fileDuCompte(file: readonly MutationEnFile[], identifiant: strin
 /** A queued change as it travels: the tags this device keeps for itself stay here. */
 export function mutationFilaire(m: MutationEnFile): Record<string, unknown> {
   const { compte: _compte, ...filaire } = m;
+  if (filaire.type === 'upsert') {
+    const { base: _base, ...sansBase } = filaire;
+    return sansBase;
+  }
   return filaire;
 }
 
@@ -552,7 +583,12 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
         arret = i;
         break;
       }
-      if (issue === 'conflit' && m.type === 'upsert') conflits.push(this.conflitDe(m, r!.corps!.current as Fiche));
+      if (issue === 'conflit' && m.type === 'upsert') {
+        const f = await this.fusionnerOuDemander(m, r!.corps!.current as Fiche, moi);
+        if (f.issue === 'session_finie') return;
+        if (f.issue === 'conflit') conflits.push(f.conflit);
+        if (f.issue === 'refus') refus.push(f.message);
+      }
       if (issue === 'refus') refus.push(texte(r?.corps?.erreur) || (r?.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus));
     }
     // Only what this replay sent leaves the queue: a change queued meanwhile stays.
@@ -586,6 +622,7 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
         ? {
             op_uuid: texte(c.fiche.op_uuid) || nouvelUuid(), type: 'upsert', table: c.table, record: c.fiche, cree_le,
             ...(c.base_version > 0 ? { base_version: c.base_version } : {}),
+            ...(c.base && c.base_version > 0 ? { base: c.base as Fiche } : {}),
           }
         : { op_uuid: nouvelUuid(), type: 'delete', table: c.table, id: c.id, cree_le };
     const r = await this.envoyer(m, false);
@@ -605,8 +642,23 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
     }
     const corps = r!.corps!;
     if (issue === 'conflit' && m.type === 'upsert') {
-      this.ajouterConflits([this.conflitDe(m, corps.current as Fiche)]);
-      return { statut: 'conflit', message: MESSAGES.conflit, current: corps.current as FicheModule };
+      const f = await this.fusionnerOuDemander(m, corps.current as Fiche);
+      switch (f.issue) {
+        case 'accepte':
+          this.definirEnLigne(true);
+          void this.rafraichir();
+          this.relireApresFusion();
+          return { statut: 'accepte', message: f.message || undefined, fiche: f.record as FicheModule | undefined };
+        case 'en_file':
+          return { statut: 'hors_ligne', message: f.message };
+        case 'session_finie':
+          return { statut: 'refuse', message: this.get().message };
+        case 'refus':
+          return { statut: 'refuse', message: f.message };
+        default:
+          this.ajouterConflits([f.conflit]);
+          return { statut: 'conflit', message: MESSAGES.conflit, current: f.conflit.distant as FicheModule };
+      }
     }
     if (issue === 'accepte') {
       this.definirEnLigne(true);
@@ -620,8 +672,57 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
 
   // ---------- conflicts ----------
 
-  private conflitDe(m: MutationEnFile & { type: 'upsert' }, current: Fiche): ConflitWifi {
+  private conflitDe(m: UpsertEnFile, current: Fiche): ConflitWifi {
     return { table: m.table, id: texte(m.record.id), local: m.record, distant: current, source: 'wifi' };
+  }
+
+  /**
+   * A change the main device refused as stale (409, its record `current`). When the edit's
+   * starting record is known and the two sides changed different fields, both sets of changes are
+   * merged and sent again without asking (one line says so); fields changed on both sides go to the
+   * dialog, over versions that each keep the other fields' changes. A merged change that finds no
+   * answer is queued like any other.
+   */
+  private async fusionnerOuDemander(m: UpsertEnFile, current: Fiche, compte = this.identifiantCourant()): Promise<IssueFusion> {
+    let envoi = m;
+    let distant = current;
+    for (let essai = 0; essai < ESSAIS_FUSION && envoi.base; essai++) {
+      const f = fusionnerChamps(envoi.table, envoi.base, envoi.record, distant);
+      if (f.enConflit.length > 0) {
+        const versions = versionsAChoisir(envoi.table, f, envoi.record);
+        return {
+          issue: 'conflit',
+          conflit: { table: envoi.table, id: texte(envoi.record.id), local: versions.local, distant: versions.distant, source: 'wifi', principal: distant },
+        };
+      }
+      // Nothing of this edit differs from what the main device holds: there is nothing to send.
+      if (f.champsLocaux.length === 0) return { issue: 'accepte', message: '', record: distant };
+      const maintenant = new Date(this.a.horloge.maintenant()).toISOString();
+      const op = nouvelUuid();
+      const suivant: UpsertEnFile = {
+        op_uuid: op, type: 'upsert', table: envoi.table, record: ficheFusionneeAEnvoyer(f.fiche, distant, op, maintenant),
+        base_version: typeof distant.version_enregistrement === 'number' ? distant.version_enregistrement : 1,
+        base: distant, cree_le: maintenant, ...(compte ? { compte } : {}),
+      };
+      const message = messageFusion(envoi.table, f);
+      const r = await this.envoyer(suivant, false);
+      const issue = classerReponse(r, true);
+      if (issue === 'accepte') return { issue: 'accepte', message, record: estObjet(r?.corps?.record) ? r.corps.record : suivant.record };
+      if (issue === 'session_finie') {
+        this.terminerSession(texte(r?.corps?.erreur) || MESSAGES.sessionRevoquee);
+        return { issue: 'session_finie' };
+      }
+      if (issue === 'refus') return { issue: 'refus', message: texte(r?.corps?.erreur) || (r?.statut === 403 ? MESSAGES.refusRole : MESSAGES.refus) };
+      if (issue === 'sans_reponse' || issue === 'plus_tard') {
+        if (issue === 'sans_reponse') this.definirEnLigne(false);
+        const stockee = this.mettreEnFile(suivant);
+        const attente = issue === 'plus_tard' ? (stockee ? MESSAGES.occupe : MESSAGES.occupeNonStocke) : (stockee ? MESSAGES.horsLigne : MESSAGES.horsLigneNonStocke);
+        return { issue: 'en_file', message: `${message} ${attente}` };
+      }
+      envoi = suivant;
+      distant = r!.corps!.current as Fiche;
+    }
+    return { issue: 'conflit', conflit: this.conflitDe(envoi, distant) };
   }
 
   /** Every stored put-off conflict, whatever its account. */
@@ -679,10 +780,25 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
   async choisirConflit(conflit: ConflitEnAttente, choix: 'local' | 'distant'): Promise<{ message: string }> {
     let garder: string | undefined;
     let message = '';
+    const principal = (conflit as ConflitWifi).principal;
+    if (choix === 'distant' && principal && !memeContenu(conflit.distant as FicheModule, principal as FicheModule)) {
+      // The main device's values for the disputed fields, with this side's other changes: those
+      // changes are still to send, as an ordinary edit of the main device's record (a new refusal
+      // is merged or asked again like any other).
+      this.oublierConflitReporte(conflit.table, conflit.id);
+      this.ecrireFileDuCompte(retirerUpsertsDuConflit(this.fileDuCompte(), conflit.table, conflit.id));
+      const op = nouvelUuid();
+      const r = await this.envoyerMutation({
+        type: 'upsert', table: conflit.table, base_version: versionOuUn(principal), base: principal as FicheModule,
+        fiche: ficheFusionneeAEnvoyer(conflit.distant, principal, op, new Date(this.a.horloge.maintenant()).toISOString()) as FicheModule,
+      });
+      if (r.statut === 'refuse' && this.get().compte) this.maj({ avis: MESSAGES.refusEnAttente(r.message ?? MESSAGES.refus) });
+      return { message: '' };
+    }
     if (choix === 'local') {
       const m: MutationEnFile = {
         op_uuid: nouvelUuid(), type: 'upsert', table: conflit.table, record: conflit.local, cree_le: new Date(this.a.horloge.maintenant()).toISOString(),
-        base_version: typeof conflit.distant.version_enregistrement === 'number' ? conflit.distant.version_enregistrement : 1,
+        base_version: versionOuUn(principal ?? conflit.distant),
       };
       const r = await this.envoyer(m, true);
       const issue = classerReponse(r, true);

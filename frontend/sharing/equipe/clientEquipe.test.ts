@@ -500,3 +500,66 @@ describe('two accounts in one browser', () => {
     expect(deNouveau.conflits.get()).toMatchObject([{ id: 'a', local: { nom: 'moi' } }]);
   });
 });
+
+describe('a refused change merged field by field', () => {
+  const T = 'prestations_mariages';
+  const base = { id: 'c1', op_uuid: 'op-3', version_enregistrement: 3, nom_client: 'Mariés Ngoma', lieu_ceremonie: 'Basilique', quantite: 1, prix_unitaire: 300000, montant_total: 300000, montant_verse: 100000, reste_a_payer: 200000, observations: '' };
+  // The laptop changed the deposit meanwhile: the main device is at version 4.
+  const maitre = { ...base, op_uuid: 'op-pc', version_enregistrement: 4, montant_verse: 150000, reste_a_payer: 150000 };
+  const envoi = (valeurs: Record<string, unknown>) => ({
+    type: 'upsert' as const, table: T, base_version: 3, base: base as never,
+    fiche: { ...base, ...valeurs, op_uuid: 'op-tel', version_enregistrement: 4 } as never,
+  });
+  const refuserPuis = (b: Awaited<ReturnType<typeof connecte>>, courant: Record<string, unknown>) => {
+    let n = 0;
+    b.repondre((a) => {
+      if (!a.url.endsWith('/mutate')) return { statut: 200, corps: SNAPSHOT };
+      return n++ === 0 ? { statut: 409, corps: { ok: false, current: courant } } : { statut: 200, corps: { ok: true } };
+    });
+  };
+
+  it('the phone changed the venue, the laptop the deposit: merged and sent again without asking, said in one line', async () => {
+    const b = await connecte();
+    refuserPuis(b, maitre);
+    const r = await b.client.envoyerMutation(envoi({ lieu_ceremonie: 'Salle Kintélé' }));
+    expect(r).toMatchObject({ statut: 'accepte', message: "Fusion automatique : vos changements (Lieu / Paroisse / Salle) et ceux faits en parallèle sur l'appareil maître (Acompte / Encaissé) sont conservés." });
+    const [, fusion] = b.mutations();
+    expect(fusion).toMatchObject({ base_version: 4, force: false, record: { lieu_ceremonie: 'Salle Kintélé', montant_verse: 150000, reste_a_payer: 150000, version_enregistrement: 5 } });
+    expect(fusion).not.toHaveProperty('base');
+    expect(fusion.op_uuid).toBe((fusion.record as Record<string, unknown>).op_uuid);
+    expect(b.conflits.get()).toEqual([]);
+  });
+
+  it('both changed the venue: the dialog offers that field only; either choice keeps the deposit and the phone\'s note', async () => {
+    const b = await connecte();
+    const courant = { ...maitre, lieu_ceremonie: 'Paroisse Saint-Pierre' };
+    refuserPuis(b, courant);
+    const r = await b.client.envoyerMutation(envoi({ lieu_ceremonie: 'Salle Kintélé', observations: 'drone' }));
+    expect(r.statut).toBe('conflit');
+    const [conflit] = b.conflits.get();
+    expect(conflit.local).toMatchObject({ lieu_ceremonie: 'Salle Kintélé', observations: 'drone', montant_verse: 150000 });
+    expect(conflit.distant).toMatchObject({ lieu_ceremonie: 'Paroisse Saint-Pierre', observations: 'drone', montant_verse: 150000 });
+
+    b.appels.length = 0;
+    await b.client.choisirConflit(conflit, 'local');
+    expect(b.mutations()[0]).toMatchObject({ force: true, base_version: 4, record: { lieu_ceremonie: 'Salle Kintélé', observations: 'drone', montant_verse: 150000 } });
+
+    b.appels.length = 0;
+    await b.client.choisirConflit(conflit, 'distant');
+    expect(b.mutations()[0]).toMatchObject({ force: false, base_version: 4, record: { lieu_ceremonie: 'Paroisse Saint-Pierre', observations: 'drone', montant_verse: 150000 } });
+  });
+
+  it('a queued edit replayed against a moved record is merged too', async () => {
+    const b = await connecte();
+    b.repondre(() => 'panne');
+    await b.client.envoyerMutation(envoi({ lieu_ceremonie: 'Salle Kintélé' }));
+    expect(b.fileStockee()[0]).toMatchObject({ base: { version_enregistrement: 3 } });
+    b.appels.length = 0;
+    refuserPuis(b, maitre);
+    await b.client.rejouer();
+    expect(b.mutations()[1]).toMatchObject({ base_version: 4, record: { lieu_ceremonie: 'Salle Kintélé', montant_verse: 150000 } });
+    expect(b.fileStockee()).toEqual([]);
+    expect(b.conflits.get()).toEqual([]);
+  });
+});
+
