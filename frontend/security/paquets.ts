@@ -93,6 +93,18 @@ export function ficheRecueSure(f: Fiche): Fiche {
   return f.est_exemple === true ? { ...f, est_exemple: false } : f;
 }
 
+/**
+ * A record pulled from a team device, as the main device may store it: its simple fields only
+ * (nested data from a hostile writer is dropped, not stored and pushed back in every snapshot),
+ * and never an example.
+ */
+export function ficheTireeSure(f: Record<string, unknown>): Record<string, unknown> {
+  const sure: Record<string, unknown> = {};
+  for (const [cle, valeur] of Object.entries(f)) if (estValeurSimple(valeur)) sure[cle] = valeur;
+  if (sure.est_exemple === true) sure.est_exemple = false;
+  return sure;
+}
+
 /** A refused package: the invalid-file message, then the reason when there is one. */
 export class PaquetRefuse extends Error {
   constructor(raison?: string) {
