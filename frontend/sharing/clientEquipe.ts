@@ -796,8 +796,10 @@ export class ClientEquipe extends Service<EtatClientEquipe> {
       return { message: '' };
     }
     if (choix === 'local') {
+      const op = nouvelUuid();
+      // The record travels under the operation's id, like every change this device sends.
       const m: MutationEnFile = {
-        op_uuid: nouvelUuid(), type: 'upsert', table: conflit.table, record: conflit.local, cree_le: new Date(this.a.horloge.maintenant()).toISOString(),
+        op_uuid: op, type: 'upsert', table: conflit.table, record: { ...conflit.local, op_uuid: op }, cree_le: new Date(this.a.horloge.maintenant()).toISOString(),
         base_version: versionOuUn(principal ?? conflit.distant),
       };
       const r = await this.envoyer(m, true);
