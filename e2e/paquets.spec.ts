@@ -45,10 +45,17 @@ async function ecrireVersions(page: Page, cote: string): Promise<void> {
   );
 }
 
-async function importer(page: Page, fichier: string): Promise<void> {
+/** Chooses the file; a readable package first says what it will do, and `apercu` is that text's start. */
+async function importer(page: Page, fichier: string, apercu?: string): Promise<void> {
   const choix = page.waitForEvent('filechooser', { timeout: 10_000 });
   await page.getByRole('button', { name: 'Importer paquet sync (.json)' }).click();
   await (await choix).setFiles(fichier);
+  if (apercu === undefined) return;
+  const question = page.getByTestId('apercu-import-paquet');
+  await expect(question).toContainText(apercu);
+  await expect(question).toContainText("Un paquet de synchronisation n'est ni chiffré ni signé");
+  await question.getByRole('button', { name: 'Appliquer le paquet' }).click();
+  await expect(question).toHaveCount(0);
 }
 
 test.use({ viewport: { width: 1280, height: 900 } });
@@ -77,7 +84,7 @@ test('a package from one profile brings three conflicts to the other, settled on
     expect(readFileSync(chemin, 'utf8').split('\n')[1]).toBe('  "version_format": 1,');
 
     await ouvrirEquipe(b);
-    await importer(b, chemin);
+    await importer(b, chemin, 'Ce paquet va ajouter 0 fiche(s), en remplacer 0, en supprimer 0, et 3 conflit(s) seront à arbitrer.');
     await expect(message(b)).toHaveText('Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 3 conflit(s) à arbitrer.');
     const dialogue = modale(b);
     await expect(dialogue.getByRole('heading')).toHaveText('Conflit de synchronisation (3 restants)');
@@ -119,7 +126,7 @@ test('a package from one profile brings three conflicts to the other, settled on
     expect((await lireTable<Record<string, unknown>>(b, T)).filter((f) => f.version_enregistrement === 4)).toHaveLength(2);
 
     // Importing the same package again finds the two put-off conflicts again.
-    await importer(b, chemin);
+    await importer(b, chemin, 'et 2 conflit(s) seront à arbitrer.');
     await expect(modale(b).getByRole('heading')).toHaveText('Conflit de synchronisation (2 restants)');
   } finally {
     await maitre.close();
@@ -130,7 +137,7 @@ test('a package from one profile brings three conflicts to the other, settled on
 test('the hand-written package is imported as written', async ({ page }) => {
   await initialiser(page);
   await ouvrirEquipe(page);
-  await importer(page, MANUEL);
+  await importer(page, MANUEL, 'Ce paquet va ajouter 5 fiche(s), en remplacer 0, en supprimer 0, et 0 conflit(s) seront à arbitrer.');
   await expect(message(page)).toHaveText('Synchronisation : 5 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
   const attendues = JSON.parse(readFileSync(MANUEL, 'utf8')).tables[T];
   const stockees = await lireTable<Record<string, unknown>>(page, T);
@@ -138,6 +145,17 @@ test('the hand-written package is imported as written', async ({ page }) => {
     [...attendues].sort((x, y) => String(x.id).localeCompare(String(y.id))),
   );
   await expect(page.getByRole('dialog')).toHaveCount(0);
+});
+
+test('a package is applied only after the user agrees', async ({ page }) => {
+  await initialiser(page);
+  await ouvrirEquipe(page);
+  await importer(page, MANUEL);
+  const question = page.getByTestId('apercu-import-paquet');
+  await expect(question).toContainText('Ce paquet va ajouter 5 fiche(s)');
+  await question.getByRole('button', { name: 'Annuler' }).click();
+  await expect(question).toHaveCount(0);
+  expect(await lireTable(page, T)).toEqual([]);
 });
 
 test('a file that is not a package is refused and changes nothing', async ({ page }, info) => {

@@ -32,13 +32,7 @@ async function modifierZoneMaitre(s, nom, zone) {
   await s.attendreQue(`return !!document.querySelector('[data-testid="modifier-ligne-module4"]');`);
   await s.cliquer('[data-testid="modifier-ligne-module4"]');
   await s.attendreQue(`return !!document.querySelector('[data-testid="champ-zone_specialite"]');`);
-  // A redraw between clearing the field and typing can put the former value back: type again
-  // (a bounded number of times) until the field holds exactly the new value.
-  const champ = '[data-testid="champ-zone_specialite"]';
-  await s.saisir(champ, zone);
-  for (let essai = 0; essai < 3 && (await s.executer(`return document.querySelector('${champ}').value;`)) !== zone; essai++) {
-    await s.saisir(champ, zone);
-  }
+  await s.saisir('[data-testid="champ-zone_specialite"]', zone);
   await s.executer(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Mettre à jour')).click();`);
   await s.attendreQue(`return /Modifications enregistrées/.test(document.querySelector('[data-testid="message-info-module"]')?.textContent ?? '');`);
 }

@@ -48,6 +48,8 @@ export function BarreListe(p: Props) {
           value={p.recherche}
           data-testid={`recherche-${id}`}
           onInput={(e) => p.surRecherche(e.currentTarget.value)}
+          // Also on `change`: text put in without `input` events must not be undone by the next redraw.
+          onChange={(e) => p.surRecherche(e.currentTarget.value)}
         />
       </div>
       {p.statut && (p.statut.options?.length ?? 0) > 0 && (

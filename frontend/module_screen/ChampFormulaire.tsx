@@ -1,6 +1,7 @@
 // One field box of the record form: short label with its tooltip, the "?" hint, the input that
 // suits the field's type, the hint text and the error.
 
+import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import { formaterMontant } from '../documents/montants';
 import type { DefinitionChamp } from '../modules/types';
@@ -49,6 +50,18 @@ export function ChampFormulaire({ champ, valeur, erreur, devise, place, colonneM
     title: titre,
   };
 
+  const saisirNombre = (e: JSX.TargetedEvent<HTMLInputElement>) => {
+    const texte = e.currentTarget.value;
+    const n = convertirChiffres(texte);
+    setBrut(texte.trim());
+    const attendu = texte.trim() === '-' ? '-' : chiffresBruts(n);
+    if (texte !== attendu) e.currentTarget.value = attendu;
+    surChangement(cle, n);
+  };
+
+  // Every box also takes its text on `change`: a box filled without `input` events (an automated
+  // clear, some autofills) would otherwise keep its text out of the form, and the next redraw of
+  // the screen (a pull, a snapshot) would put the former value back over what it shows.
   let saisie;
   switch (champ.type) {
     case 'select':
@@ -77,6 +90,7 @@ export function ChampFormulaire({ champ, valeur, erreur, devise, place, colonneM
           placeholder={placeholder}
           value={enTexte(valeur)}
           onInput={(e) => surChangement(cle, e.currentTarget.value)}
+          onChange={(e) => surChangement(cle, e.currentTarget.value)}
         />
       );
       break;
@@ -123,14 +137,8 @@ export function ChampFormulaire({ champ, valeur, erreur, devise, place, colonneM
             });
           }}
           onBlur={() => setFocus(false)}
-          onInput={(e) => {
-            const texte = e.currentTarget.value;
-            const n = convertirChiffres(texte);
-            setBrut(texte.trim());
-            const attendu = texte.trim() === '-' ? '-' : chiffresBruts(n);
-            if (texte !== attendu) e.currentTarget.value = attendu;
-            surChangement(cle, n);
-          }}
+          onInput={saisirNombre}
+          onChange={saisirNombre}
         />
       );
       break;
@@ -160,6 +168,7 @@ export function ChampFormulaire({ champ, valeur, erreur, devise, place, colonneM
           placeholder={placeholder}
           value={enTexte(valeur)}
           onInput={(e) => surChangement(cle, e.currentTarget.value)}
+          onChange={(e) => surChangement(cle, e.currentTarget.value)}
         />
       );
     }

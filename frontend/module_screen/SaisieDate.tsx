@@ -163,6 +163,7 @@ export function SaisieDate({ cle, libelle, valeur, obligatoire, erreurSauvegarde
           data-testid={`champ-${cle}`}
           data-date-fr="1"
           onInput={saisir}
+          onChange={saisir}
           onBlur={(e) => setMessage(verifierDateEnSortie(e.currentTarget.value, obligatoire))}
           onDblClick={selectionnerPartie}
           onTouchEnd={surToucher}

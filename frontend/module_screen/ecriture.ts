@@ -34,7 +34,7 @@ export interface ResultatSuppression {
 
 /** A change sent by a team member's device to the main device. */
 export type Changement =
-  | { type: 'upsert'; table: string; fiche: Fiche; base_version: number }
+  | { type: 'upsert'; table: string; fiche: Fiche; base_version: number; /** The record the edit started from, if any. */ base?: Fiche }
   | { type: 'delete'; table: string; id: string };
 
 /** The main device's answer to a change, as the sharing client reports it. */
@@ -156,7 +156,7 @@ export function accesSecondaire(
     lire: async (id) => (tablesExternes[module.table] ?? []).find((f) => f.id === id),
     async enregistrer(valeurs, base) {
       const fiche = construireFicheEnvoyee(valeurs, base, new Date().toISOString());
-      const reponse = await envoyer({ type: 'upsert', table: module.table, fiche, base_version: versionDeBaseEnvoyee(base) });
+      const reponse = await envoyer({ type: 'upsert', table: module.table, fiche, base_version: versionDeBaseEnvoyee(base), ...(base ? { base } : {}) });
       return resultatDeReponse(reponse, fiche);
     },
     async supprimer(ids) {

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Fiche } from '../modules/types';
 import {
   MESSAGE_PAQUET_INVALIDE, comparerPaquet, construirePaquet, ficheResolue, lignesConflit, lirePaquet, nomFichierPaquet,
-  serialiserPaquet, titreConflits,
+  serialiserPaquet, titreConflits, ficheTireeSure,
 } from './paquets';
 
 const T = 'prestations_mariages';
@@ -95,6 +95,13 @@ describe('package text', () => {
   it('takes a package without tables or tombstones as far as it goes, and ignores unknown tables', () => {
     expect(lirePaquet('{"version_format": 1}')).toEqual({ tables: {}, tombstones: null });
     expect(lirePaquet('{"tables": {"inconnue": 5}, "tombstones": []}')).toEqual({ tables: {}, tombstones: [] });
+  });
+});
+
+describe('a record pulled from a team device', () => {
+  it('keeps its simple fields only and is never an example', () => {
+    const tiree = ficheTireeSure({ id: 'a', version_enregistrement: 3, nom_client: 'Kaba', acompte: 5000, solde: null, est_exemple: true, piege: { a: [[[1]]] }, liste: [1] });
+    expect(tiree).toEqual({ id: 'a', version_enregistrement: 3, nom_client: 'Kaba', acompte: 5000, solde: null, est_exemple: false });
   });
 });
 

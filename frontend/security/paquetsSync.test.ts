@@ -8,7 +8,10 @@ import { ecrireFichesTellesQuelles, enregistrerFiche, lireFiche, listerFiches, s
 import { lireTombstones } from '../store/tombstonesBase';
 import { lireJournal } from './journal';
 import { MESSAGE_PAQUET_INVALIDE, TAILLE_MAX_PAQUET } from './paquets';
-import { exporterPaquetSync, importerPaquetSync, lireFichierPaquet, resoudreConflit } from './paquetsSync';
+import { effacerExemples } from '../store/exemples';
+import {
+  appliquerImportPaquet, exporterPaquetSync, importerPaquetSync, lireFichierPaquet, preparerImportPaquet, resoudreConflit,
+} from './paquetsSync';
 
 const T = 'prestations_mariages';
 const C = 'clients_equipe_photo';
@@ -60,8 +63,13 @@ describe('importing the hand-written package', () => {
     expect(await lireFiche(T, 'commune-en-conflit')).toMatchObject({ lieu_ceremonie: 'Cathédrale' });
     expect(await lireFiche(T, 'supprimee-la-bas')).toBeUndefined();
     expect(await lireFiche(C, 'revient-apres-suppression')).toMatchObject({ nom: 'Laboratoire Album Plus', version_enregistrement: 1 });
-    // Only the deletion is journalled; the local tombstone of the record that came back stays.
-    expect((await actions()).slice(avant)).toEqual(['SYNC_TOMBSTONES sync_locale nb=1']);
+    // Every change is journalled with the store's own actions; the local tombstone of the record that came back stays.
+    expect((await actions()).slice(avant).sort()).toEqual([
+      `CREATION ${C}:revient-apres-suppression version=1`,
+      `CREATION ${T}:paquet-nouvelle-fiche version=2`,
+      `MODIFICATION ${T}:commune-plus-recente version=3`,
+      'SYNC_TOMBSTONES sync_locale nb=1',
+    ]);
     expect((await lireTombstones()).map((t) => `${t.table}:${t.id}`)).toEqual([
       `${C}:revient-apres-suppression`, `${T}:supprimee-la-bas`,
     ]);
@@ -102,6 +110,57 @@ describe('importing the hand-written package', () => {
   });
 });
 
+describe('asking before an import', () => {
+  it('counts what the package would do, writing nothing, and says it is neither encrypted nor signed', async () => {
+    await etatLocal();
+    const avant = { journal: (await lireJournal()).length, fiches: await listerFiches(T), tombstones: await lireTombstones() };
+    const plan = await preparerImportPaquet(MANUEL);
+    expect([plan.ajouts, plan.remplacements, plan.suppressions, plan.conflits]).toEqual([2, 1, 1, 1]);
+    expect(plan.message).toBe(
+      'Ce paquet va ajouter 2 fiche(s), en remplacer 1, en supprimer 1, et 1 conflit(s) seront à arbitrer. Appliquer ? '
+      + "Un paquet de synchronisation n'est ni chiffré ni signé : toute personne qui a le fichier peut le lire ou le modifier. N'importez qu'un fichier reçu directement d'un appareil de confiance.",
+    );
+    expect(await lireJournal()).toHaveLength(avant.journal);
+    expect(await listerFiches(T)).toEqual(avant.fiches);
+    expect(await lireTombstones()).toEqual(avant.tombstones);
+  });
+
+  it('a record saved here between the question and the answer is not written over', async () => {
+    await etatLocal();
+    const plan = await preparerImportPaquet(MANUEL);
+    // Version 2 here when asked; saved to 3 and then 4 before the user agrees: the package's 3 must not win.
+    await enregistrerFiche(T, { id: 'commune-plus-recente', nom_client: 'Mariés Ngoma (ici)' }, 'patron');
+    await enregistrerFiche(T, { id: 'commune-plus-recente', nom_client: 'Mariés Ngoma (ici, encore)' }, 'patron');
+    const r = await appliquerImportPaquet(plan, 'patron');
+    expect(r.message).toBe('Synchronisation : 2 ajouté(s), 0 mis à jour, 1 supprimé(s), 1 conflit(s) à arbitrer.');
+    expect(await lireFiche(T, 'commune-plus-recente')).toMatchObject({ version_enregistrement: 4, nom_client: 'Mariés Ngoma (ici, encore)' });
+  });
+
+  const avec = (f: Record<string, unknown>) => JSON.stringify({ tables: { [T]: [{ id: 'ok', version_enregistrement: 1 }, { id: 'forgee', ...f }] }, tombstones: [] });
+  it.each([
+    ['a negative version', { version_enregistrement: -1 }, 'version « -1 » refusée'],
+    ['a version with a fraction', { version_enregistrement: 2.5 }, 'version « 2.5 » refusée'],
+    ['a version beyond exact whole numbers', { version_enregistrement: 2 ** 60 }, 'refusée (nombre entier positif attendu)'],
+    ['a version written as text', { version_enregistrement: '9' }, 'version « "9" » refusée'],
+    ['a nested object', { version_enregistrement: 1, lieu_ceremonie: { a: { b: 1 } } }, 'le champ « lieu_ceremonie » n\'est pas une valeur simple'],
+    ['a list', { version_enregistrement: 1, nom_client: ['a'] }, 'le champ « nom_client » n\'est pas une valeur simple'],
+  ])('refuses a package carrying %s, with the reason, writing nothing', async (_n, champs, raison) => {
+    const r = await importerPaquetSync(avec(champs), 'patron');
+    expect(r.ok).toBe(false);
+    expect(r.message).toContain(`${MESSAGE_PAQUET_INVALIDE} Fiche « forgee » : `);
+    expect(r.message).toContain(raison);
+    expect(await listerFiches(T)).toEqual([]);
+  });
+
+  it('a record sent as an example arrives as an ordinary record, which clearing the examples keeps', async () => {
+    const texte = JSON.stringify({ tables: { [T]: [stockee('reelle-marquee', 3, { nom_client: 'Vrai client', est_exemple: true })] } });
+    await importerPaquetSync(texte, 'patron');
+    expect(await lireFiche(T, 'reelle-marquee')).toMatchObject({ est_exemple: false, version_enregistrement: 3 });
+    expect(await effacerExemples('patron')).toBe(0);
+    expect(await lireFiche(T, 'reelle-marquee')).toBeDefined();
+  });
+});
+
 describe('settling a conflict', () => {
   it.each([
     ['local', 'CONFLIT_RESOLU_LOCAL', 'Cathédrale', 'Conflit résolu sur commune-en (version locale conservée).'],
@@ -119,6 +178,31 @@ describe('settling a conflict', () => {
     expect((await actions()).slice(avant)).toEqual([`${action} ${T}:commune-en-conflit version=5`]);
     // The settled record now travels as a newer version: the other side's package no longer conflicts.
     expect((await importerPaquetSync(MANUEL, 'patron')).conflits).toEqual([]);
+  });
+});
+
+describe('settling a conflict over a record that moved', () => {
+  it.each([
+    ['saved here while the dialog was open', async () => void (await enregistrerFiche(T, { id: 'commune-en-conflit', acompte: 90000 }, 'patron')), 5],
+    ['raised far above by a pulled change', async () => {
+      await ecrireFichesTellesQuelles(T, [stockee('commune-en-conflit', 9, { nom_client: 'Mariés Okemba', lieu_ceremonie: 'Cathédrale', op_uuid: 'op-tire' })]);
+    }, 9],
+  ])('%s: nothing is written, the conflict comes back over the stored record', async (_n, changer, vStockee) => {
+    await etatLocal();
+    const [conflit] = (await importerPaquetSync(MANUEL, 'patron')).conflits;
+    await changer();
+    const avant = await lireFiche(T, 'commune-en-conflit');
+    const journal = (await lireJournal()).length;
+    const r = await resoudreConflit(conflit, 'distant', 'patron');
+    expect(r.fiche).toBeUndefined();
+    expect(r.message).toBe("La fiche commune-en a changé sur cet appareil pendant l'arbitrage : comparez de nouveau les deux versions.");
+    expect(r.aRevoir).toMatchObject({ id: 'commune-en-conflit', local: { version_enregistrement: vStockee }, distant: conflit.distant });
+    expect(await lireFiche(T, 'commune-en-conflit')).toEqual(avant);
+    expect(await lireJournal()).toHaveLength(journal);
+
+    // Settled on what is stored now, the record goes above every version seen.
+    const fin = await resoudreConflit(r.aRevoir!, 'distant', 'patron');
+    expect(fin.fiche).toMatchObject({ version_enregistrement: vStockee + 1, lieu_ceremonie: 'Paroisse Saint-Pierre' });
   });
 });
 

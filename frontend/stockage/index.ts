@@ -68,4 +68,18 @@ export function lireJson(stockage: Stockage | null, cle: string): unknown {
   }
 }
 
+/**
+ * Writes a text and tells whether it is really stored: the tolerant storage skips a failed write
+ * in silence, so the value is read back. Callers that must not lose what they write (the team
+ * device's queue) keep it in memory when this answers false, and say so.
+ */
+export function ecrireVerifie(stockage: Stockage, cle: string, texte: string): boolean {
+  try {
+    stockage.setItem(cle, texte);
+    return stockage.getItem(cle) === texte;
+  } catch {
+    return false;
+  }
+}
+
 export { stockageMemoire } from './memoire';

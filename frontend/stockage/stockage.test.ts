@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { lireJson, stockageMemoire, stockageTolerant, type Stockage } from './index';
+import { ecrireVerifie, lireJson, stockageMemoire, stockageTolerant, type Stockage } from './index';
 
 const refusant: Stockage = {
   getItem: () => { throw new Error('SecurityError'); },
@@ -33,5 +33,13 @@ describe('storage adapter', () => {
     ['JSON', { k: '[1,"a"]' }, [1, 'a']],
   ])('JSON value %s', (_n, valeurs, attendu) => {
     expect(lireJson(stockageMemoire(valeurs), 'k')).toEqual(attendu);
+  });
+
+  it.each([
+    ['a working storage', () => stockageMemoire(), true],
+    ['a storage that refuses writes behind the tolerant wrapper', () => stockageTolerant(() => refusant), false],
+    ['no storage at all', () => stockageTolerant(() => undefined), false],
+  ])('a checked write tells whether %s kept the text', (_n, fabrique, attendu) => {
+    expect(ecrireVerifie(fabrique(), 'k', '[1]')).toBe(attendu);
   });
 });

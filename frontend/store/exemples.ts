@@ -16,6 +16,18 @@ export function idExemple(module: DefinitionModule, n: number): string {
   return `ex-${module.id}-${n}`;
 }
 
+/**
+ * Whether a stored record is one of this module's examples: marked as an example and keyed as
+ * example loading keys them. The mark alone is not enough: a record that came from another device
+ * with the mark set (a forged package, a team device's change) is someone's real record, and
+ * clearing the examples deletes without a tombstone.
+ */
+export function estExempleDuModule(module: DefinitionModule, f: Fiche): boolean {
+  if (f.est_exemple !== true || typeof f.id !== 'string') return false;
+  const m = /^ex-(.+)-([1-9][0-9]*)$/.exec(f.id);
+  return m !== null && m[1] === module.id && Number(m[2]) <= module.exemples.length;
+}
+
 /** The stored form of the n-th example (from 1) of a module, computed fields filled. */
 export function ficheExemple(module: DefinitionModule, n: number, maintenant: string): Fiche {
   return tamponnerEnveloppe(appliquerCalculs(module, module.exemples[n - 1]), {
@@ -57,8 +69,8 @@ export async function chargerExemples(utilisateur: string): Promise<number> {
 }
 
 /**
- * Deletes the records still marked as examples (exactly `true`) in every module; former
- * examples that were edited and saved are ordinary records and stay. No tombstones: copies
+ * Deletes the records still marked as examples (exactly `true`, under an example's id) in every
+ * module; former examples that were edited and saved are ordinary records and stay. No tombstones: copies
  * of the examples elsewhere are not affected. One "EFFACEMENT_EXEMPLES" entry with the total.
  * Reading, deleting and the entry share one transaction: a record saved while the examples
  * are cleared is either saved before (and kept if no longer an example) or after the clearing,
@@ -68,9 +80,10 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
   const tables = MODULES.map((m) => m.table);
   return dansTransaction([...tables, TABLE_JOURNAL], async (tx) => {
     let total = 0;
-    for (const table of tables) {
+    for (const module of MODULES) {
+      const table = module.table;
       const store = tx.objectStore(table);
-      const exemples = ((await store.getAll()) as Fiche[]).filter((f) => f.est_exemple === true).map((f) => f.id);
+      const exemples = ((await store.getAll()) as Fiche[]).filter((f) => estExempleDuModule(module, f)).map((f) => f.id);
       for (const id of exemples) await store.delete(id);
       await suivreTetesListe(tx, table, [], exemples);
       total += exemples.length;

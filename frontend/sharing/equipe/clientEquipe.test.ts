@@ -1,24 +1,26 @@
 import { describe, expect, it } from 'vitest';
-import { stockageMemoire } from '../../stockage';
+import { stockageMemoire, stockageTolerant } from '../../stockage';
 import { ServiceConflits } from '../../shell/services/conflits';
 import { HorlogeControlee } from '../../shell/services/horloge';
 import {
-  ClientEquipe, CLE_CONFLITS_REPORTES, CLE_FILE_HORS_LIGNE, CLE_JETON_EQUIPE, connexionVide, MESSAGES, type MutationEnFile,
+  ClientEquipe, CLE_CONFLITS_REPORTES, CLE_FILE_HORS_LIGNE, CLE_JETON_EQUIPE, connexionVide, DELAI_APPEL_MS, DELAI_SNAPSHOT_MS, MESSAGES,
+  PERIODE_CYCLE_MS, type MutationEnFile,
 } from '../clientEquipe';
 import { chiffresInvitation, estSecondaireSelon, fautDemander, libelleAppareil, superposerFile } from './regles';
 
-type Reponse = { statut: number; corps?: unknown } | 'panne' | 'html';
-interface Appel { url: string; methode: string; corps: Record<string, unknown> | null; entetes: Record<string, string> }
+type Reponse = { statut: number; corps?: unknown } | 'panne' | 'html' | 'muet';
+interface Appel { url: string; methode: string; corps: Record<string, unknown> | null; entetes: Record<string, string>; signal?: AbortSignal | null }
 
 const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diop', role: 'operateur' };
 const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id, op_uuid: `op-${id}-${v}`, version_enregistrement: v, ...extra });
 const SNAPSHOT = { ok: true, compte: COMPTE, structure: { nomOrganisme: 'Studio Lumière' }, tables: { contrats: [fiche('a'), fiche('b')] } };
 
 /** A LAN server double: each call goes to `repondre`, which may be changed between steps. */
-function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[] } = {}) {
+function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[]; plein?: { plein: boolean }; local?: Storage; compte?: object } = {}) {
   const appels: Appel[] = [];
-  let repondre: (a: Appel) => Reponse = (a) => (a.url.includes('snapshot') ? { statut: 200, corps: SNAPSHOT } : { statut: 200, corps: { ok: true } });
-  const local = stockageMemoire();
+  const snapshot = options.compte ? { ...SNAPSHOT, compte: options.compte } : SNAPSHOT;
+  let repondre: (a: Appel) => Reponse = (a) => (a.url.includes('snapshot') ? { statut: 200, corps: snapshot } : { statut: 200, corps: { ok: true } });
+  const local = options.local ?? stockageMemoire();
   const session = stockageMemoire();
   if (options.jeton) session.setItem(CLE_JETON_EQUIPE, options.jeton);
   if (options.file) local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(options.file));
@@ -31,15 +33,28 @@ function banc(options: { jeton?: string; file?: MutationEnFile[]; reportes?: unk
       methode: init?.method ?? 'GET',
       corps: typeof init?.body === 'string' ? (JSON.parse(init.body) as Record<string, unknown>) : null,
       entetes: (init?.headers ?? {}) as Record<string, string>,
+      signal: init?.signal,
     };
     appels.push(a);
     const r = repondre(a);
+    // A stalled Wi-Fi: no answer and no error, ever.
+    if (r === 'muet') return new Promise<Response>(() => undefined);
     if (r === 'panne') throw new TypeError('Failed to fetch');
     if (r === 'html') return new Response('<html></html>', { status: 200, headers: { 'Content-Type': 'text/html' } });
     return new Response(JSON.stringify(r.corps ?? {}), { status: r.statut, headers: { 'Content-Type': 'application/json' } });
   }) as typeof globalThis.fetch;
+  // As in the page: the browser's storage behind the tolerant wrapper; `plein` makes it refuse writes (full quota).
+  const plein = options.plein;
+  const stockageLocal = stockageTolerant(() => ({
+    getItem: (k: string) => local.getItem(k),
+    setItem: (k: string, v: string) => {
+      if (plein?.plein) throw new DOMException('quota', 'QuotaExceededError');
+      local.setItem(k, v);
+    },
+    removeItem: (k: string) => local.removeItem(k),
+  }));
   const client = new ClientEquipe({
-    stockageLocal: local, stockageSession: session, fetch, horloge, conflits,
+    stockageLocal, stockageSession: session, fetch, horloge, conflits,
     agent: 'Mozilla/5.0 (Linux; Android 14)', deriver: async (secret, sel) => `h(${secret},${sel})`,
   });
   return {
@@ -58,7 +73,7 @@ const laisserFiler = async () => {
 async function connecte(options: Parameters<typeof banc>[0] = {}) {
   const b = banc({ jeton: 'j'.repeat(64), ...options });
   expect(await b.client.detecter({ invite: '', cheminRejoindre: true, dansHote: false, marqueur: true })).toBe(true);
-  expect(b.client.get().compte).toEqual(COMPTE);
+  expect(b.client.get().compte).toEqual(options.compte ?? COMPTE);
   b.appels.length = 0;
   return b;
 }
@@ -154,6 +169,9 @@ describe('sending a change', () => {
     ['403 with the server text', () => ({ statut: 403, corps: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } }), 'refuse', 'Rôle Lecteur : accès strictement en lecture seule.'],
     ['409 with the current record', () => ({ statut: 409, corps: { ok: false, current: fiche('a', 3) } }), 'conflit', MESSAGES.conflit],
     ['401 ends the session', () => ({ statut: 401, corps: { ok: false, erreur: 'Session révoquée par le Propriétaire.' } }), 'refuse', 'Session révoquée par le Propriétaire.'],
+    ['"Serveur occupé" (413): queued, sent again later', () => ({ statut: 413, corps: { ok: false, erreur: 'Serveur occupé : réessayez.' } }), 'hors_ligne', MESSAGES.occupe],
+    ['a server failure (500): queued, sent again later', () => ({ statut: 500, corps: { ok: false, erreur: 'Erreur interne du serveur Wi-Fi : x' } }), 'hors_ligne', MESSAGES.occupe],
+    ['400 on a rule: refused with the server text, not queued', () => ({ statut: 400, corps: { ok: false, erreur: 'Enregistrement manquant.' } }), 'refuse', 'Enregistrement manquant.'],
   ];
   it.each(cas)('%s', async (_n, reponse, statut, message) => {
     const b = await connecte();
@@ -163,7 +181,8 @@ describe('sending a change', () => {
     expect(b.mutations()[0]).toMatchObject({ op_uuid: 'op-1', base_version: 1, force: false });
     const e = b.client.get();
     if (statut === 'hors_ligne') {
-      expect(e.enLigne).toBe(false);
+      // A busy server did answer: the device is still online.
+      expect(e.enLigne).toBe(message === MESSAGES.occupe);
       expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
       expect(e.tables.contrats.map((f) => f.version_enregistrement)).toEqual([2, 1]);
     } else expect(b.fileStockee()).toEqual([]);
@@ -189,30 +208,95 @@ describe('sending a change', () => {
   });
 });
 
+describe('a browser that cannot store the queue', () => {
+  it('keeps the change in memory, says so instead of "brouillon local", and still replays it', async () => {
+    const plein = { plein: true };
+    const b = await connecte({ plein });
+    b.repondre((a) => (a.url.endsWith('/mutate') ? 'panne' : { statut: 200, corps: SNAPSHOT }));
+    const r = await b.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 });
+    expect(r).toMatchObject({ statut: 'hors_ligne', message: MESSAGES.horsLigneNonStocke });
+    expect(b.fileStockee()).toEqual([]);
+    expect(b.client.get()).toMatchObject({ fileNonStockee: true, file: [{ op_uuid: 'op-1' }] });
+    // A second change while still refused: both wait, in order.
+    await b.client.envoyerMutation({ type: 'delete', table: 'contrats', id: 'b' });
+    expect(b.client.get().file.map((m) => m.type)).toEqual(['upsert', 'delete']);
+
+    b.repondre((a) => ({ statut: 200, corps: a.url.endsWith('/mutate') ? { ok: true } : SNAPSHOT }));
+    await b.client.cycle();
+    expect(b.mutations().slice(-2).map((m) => m.type)).toEqual(['upsert', 'delete']);
+    expect(b.client.get().file).toEqual([]);
+
+    // Storage works again: the next queued change is stored and the notice goes.
+    plein.plein = false;
+    b.repondre((a) => (a.url.endsWith('/mutate') ? 'panne' : { statut: 200, corps: SNAPSHOT }));
+    expect((await b.client.envoyerMutation({ type: 'delete', table: 'contrats', id: 'a' })).message).toBe(MESSAGES.horsLigne);
+    expect(b.fileStockee()).toHaveLength(1);
+    expect(b.client.get().fileNonStockee).toBe(false);
+  });
+});
+
+describe('a stalled Wi-Fi', () => {
+  it('a save waits at most the deadline, then is queued; the call is abandoned', async () => {
+    const b = await connecte();
+    b.repondre(() => 'muet');
+    let fin: { statut: string; message?: string } | null = null;
+    void b.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 }).then((r) => (fin = r));
+    await laisserFiler();
+    expect(fin).toBeNull();
+    b.horloge.avancer(DELAI_APPEL_MS);
+    await laisserFiler();
+    expect(fin).toMatchObject({ statut: 'hors_ligne', message: MESSAGES.horsLigne });
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
+    expect(b.appels[0].signal?.aborted).toBe(true);
+  });
+
+  it('a stalled refresh does not stop the 4-second cycle for good', async () => {
+    const b = await connecte();
+    b.repondre(() => 'muet');
+    b.horloge.avancer(PERIODE_CYCLE_MS);
+    await laisserFiler();
+    expect(b.appels).toHaveLength(1);
+    b.horloge.avancer(DELAI_SNAPSHOT_MS);
+    await laisserFiler();
+    expect(b.client.get().enLigne).toBe(false);
+    b.repondre(() => ({ statut: 200, corps: SNAPSHOT }));
+    const avant = b.appels.length;
+    b.horloge.avancer(PERIODE_CYCLE_MS);
+    await laisserFiler();
+    expect(b.appels.length).toBeGreaterThan(avant);
+    expect(b.client.get().enLigne).toBe(true);
+  });
+});
+
 describe('replaying three queued changes', () => {
   const file = [upsert('a', 'op-1'), upsert('a', 'op-2', 3), { op_uuid: 'op-3', type: 'delete', table: 'contrats', id: 'b', cree_le: '' } as MutationEnFile];
-  it.each([
-    ['the first finds no answer: all three stay, in order', 1, 'panne', ['op-1', 'op-2', 'op-3'], false],
-    ['the second finds no answer: the last two stay', 2, 'panne', ['op-2', 'op-3'], false],
-    ['all answered: none stays, the snapshot is read', 0, 'ok', [], true],
-    ['a refused one leaves the queue without a word', 2, 'refus', [], true],
-    ['a 401 ends the session and keeps the queue whole', 2, '401', ['op-1', 'op-2', 'op-3'], false],
-  ] as const)('%s', async (_n, rang, panne, reste, rafraichi) => {
+  const occupe = { statut: 413, corps: { ok: false, erreur: 'Serveur occupé : trop de données en cours de réception. Réessayez dans quelques secondes.' } };
+  // [case, rank of the odd reply (0: none), the odd reply, queue left, snapshot read, notice shown]
+  it.each<[string, number, Reponse, string[], boolean, string]>([
+    ['the first finds no answer: all three stay, in order', 1, 'panne', ['op-1', 'op-2', 'op-3'], false, ''],
+    ['the second finds no answer: the last two stay', 2, 'panne', ['op-2', 'op-3'], false, ''],
+    ['all answered: none stays, the snapshot is read', 0, 'panne', [], true, ''],
+    ['a 401 ends the session and keeps the queue whole', 2, { statut: 401, corps: { ok: false } }, ['op-1', 'op-2', 'op-3'], false, ''],
+    ['"Serveur occupé" (413) on the second: it and the last stay', 2, occupe, ['op-2', 'op-3'], false, ''],
+    ['a server failure (500) on the first: all three stay', 1, { statut: 500, corps: { ok: false, erreur: 'Erreur interne du serveur Wi-Fi : disque plein' } }, ['op-1', 'op-2', 'op-3'], false, ''],
+    ['a time-out reply (408) on the third: it stays', 3, { statut: 408, corps: { ok: false } }, ['op-3'], false, ''],
+    ['a 403 drops only that change, and says why', 2, { statut: 403, corps: { ok: false } }, [], true, "Une opération en attente a été refusée par l'appareil maître : Action refusée pour votre rôle."],
+    ['a 400 drops only that change, with the server text', 2, { statut: 400, corps: { ok: false, erreur: 'Enregistrement manquant.' } }, [], true, "Une opération en attente a été refusée par l'appareil maître : Enregistrement manquant."],
+    ['ok false drops it too', 3, { statut: 200, corps: { ok: false, erreur: 'Non.' } }, [], true, "Une opération en attente a été refusée par l'appareil maître : Non."],
+  ])('%s', async (_n, rang, reponse, reste, rafraichi, avis) => {
     const b = await connecte({ file });
     let n = 0;
     b.repondre((a) => {
       if (!a.url.endsWith('/mutate')) return { statut: 200, corps: SNAPSHOT };
       n++;
-      if (n < rang || rang === 0) return { statut: 200, corps: { ok: true } };
-      if (panne === 'panne') return 'panne';
-      if (panne === '401') return { statut: 401, corps: { ok: false } };
-      return n === rang ? { statut: 403, corps: { ok: false } } : { statut: 200, corps: { ok: true } };
+      return n === rang ? reponse : { statut: 200, corps: { ok: true } };
     });
     await b.client.rejouer();
     expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(reste);
     expect(b.client.get().file.map((m) => m.op_uuid)).toEqual(reste);
     expect(b.appels.some((a) => a.url.endsWith('/snapshot'))).toBe(rafraichi);
-    if (panne === '401') expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
+    expect(b.client.get().avis).toBe(avis);
+    if (typeof reponse === 'object' && reponse.statut === 401) expect(b.client.get().message).toBe(MESSAGES.sessionRevoquee);
   });
 
   it('a change queued while the replay waits stays queued', async () => {
@@ -297,6 +381,24 @@ describe('Wi-Fi conflicts', () => {
     expect(file[0].op_uuid).not.toBe('op-1');
   });
 
+  // [case, reply to the forced send, conflict still stored, queue left (op-1 is an earlier edit of the record)]
+  it.each<[string, Reponse, boolean, string[]]>([
+    ['accepted: settled, the earlier edit leaves the queue', { statut: 200, corps: { ok: true } }, false, []],
+    ['session ended (401): the choice waits for the next login, nothing is dropped', { statut: 401, corps: { ok: false } }, true, ['op-1']],
+    ['server failure (500): the choice is queued', { statut: 500, corps: { ok: false } }, false, ['forcée']],
+    ['"Serveur occupé" (413): the choice is queued', { statut: 413, corps: { ok: false } }, false, ['forcée']],
+    ['a rule refuses it (403): dropped, with the reason in the band', { statut: 403, corps: { ok: false } }, false, []],
+  ])('"Garder ma version locale", %s', async (_n, reponse, stocke, reste) => {
+    const b = await connecte({ file: [{ ...upsert('a', 'op-1'), compte: 'awa' }], reportes: [{ ...conflit, compte: 'awa' }] });
+    b.repondre((a) => (a.url.endsWith('/mutate') ? reponse : { statut: 200, corps: SNAPSHOT }));
+    await b.client.choisirConflit({ ...conflit }, 'local');
+    expect(b.mutations()[0]).toMatchObject({ force: true, base_version: 5 });
+    const stockes = JSON.parse(b.local.getItem(CLE_CONFLITS_REPORTES) ?? '[]') as unknown[];
+    expect(stockes.length > 0).toBe(stocke);
+    expect(b.fileStockee().map((m) => (m.op_uuid === b.mutations()[0].op_uuid ? 'forcée' : m.op_uuid))).toEqual(reste);
+    if (typeof reponse === 'object' && reponse.statut === 403) expect(b.client.get().avis).toContain('Action refusée pour votre rôle.');
+  });
+
   it('a put-off conflict keeps the local edit: offered again by "Synchroniser" and after a restart, gone once chosen', async () => {
     const b = await connecte();
     b.repondre((a) => (a.url.endsWith('/mutate') ? { statut: 409, corps: { ok: false, current: conflit.distant } } : { statut: 200, corps: SNAPSHOT }));
@@ -326,11 +428,138 @@ describe('the queue over the snapshot', () => {
 });
 
 describe('logout', () => {
-  it('forgets the session, tells the server, keeps the queue', async () => {
-    const b = await connecte({ file: [upsert('a', 'op-1')] });
+  it('with nothing waiting: forgets the session and tells the server at once', async () => {
+    const b = await connecte();
     await b.client.deconnecter();
     expect(b.client.get()).toMatchObject({ jeton: null, compte: null, tables: {}, message: "Vous avez été déconnecté de l'équipe." });
     expect(b.appels[0]).toMatchObject({ url: '/api/wifi/logout', methode: 'POST', entetes: { Authorization: `Bearer ${'j'.repeat(64)}` } });
-    expect(b.fileStockee()).toHaveLength(1);
+  });
+
+  it('with changes or conflicts waiting: says what would be lost first, then erases only this account\'s', async () => {
+    const moussa = upsert('m', 'op-m');
+    const b = await connecte({ file: [{ ...upsert('a', 'op-1'), compte: 'awa' }, { ...moussa, compte: 'moussa' }], reportes: [{ table: 'contrats', id: 'a', local: fiche('a', 2), distant: fiche('a', 3), compte: 'awa' }] });
+    await b.client.deconnecter();
+    expect(b.client.get().compte).toEqual(COMPTE);
+    expect(b.client.get().deconnexionADemander).toBe(MESSAGES.pertesDeconnexion(1, 1));
+    b.client.annulerDeconnexion();
+    expect(b.client.get().deconnexionADemander).toBeNull();
+
+    await b.client.deconnecter();
+    await b.client.deconnecter(true);
+    expect(b.client.get()).toMatchObject({ compte: null, message: MESSAGES.deconnexion, deconnexionADemander: null });
+    expect(b.fileStockee().map((m) => m.op_uuid)).toEqual(['op-m']);
+    expect(b.local.getItem(CLE_CONFLITS_REPORTES)).toBeNull();
   });
 });
+
+describe('two accounts in one browser', () => {
+  const MOUSSA = { id: 'c2', identifiant: 'moussa', nom_complet: 'Moussa Kane', role: 'gestionnaire' };
+
+  it('a change queued under one account is sent only under it, never under the next one', async () => {
+    const awa = await connecte();
+    awa.repondre((a) => (a.url.endsWith('/mutate') ? 'panne' : { statut: 200, corps: SNAPSHOT }));
+    await awa.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { op_uuid: 'op-1' }) as never, base_version: 1 });
+    expect(awa.fileStockee()).toMatchObject([{ op_uuid: 'op-1', compte: 'awa' }]);
+    // Five quiet minutes: awa's session closes, her change stays for her.
+    awa.horloge.avancer(300_000);
+    await laisserFiler();
+    expect(awa.client.get().compte).toBeNull();
+    expect(awa.fileStockee().map((m) => m.op_uuid)).toEqual(['op-1']);
+
+    const moussa = await connecte({ local: awa.local, compte: MOUSSA });
+    expect(moussa.client.get().file).toEqual([]);
+    await moussa.client.cycle();
+    await moussa.client.synchroniser();
+    expect(moussa.mutations()).toEqual([]);
+    expect(moussa.client.get().tables.contrats.map((f) => f.version_enregistrement)).toEqual([1, 1]);
+    await moussa.client.deconnecter();
+    expect(moussa.client.get().deconnexionADemander).toBeNull();
+    expect(moussa.fileStockee()).toHaveLength(1);
+
+    const deNouveau = await connecte({ local: awa.local });
+    expect(deNouveau.client.get().file).toHaveLength(1);
+    await deNouveau.client.cycle();
+    expect(deNouveau.mutations().map((m) => m.op_uuid)).toEqual(["op-1"]);
+    // The account tag stays on this device.
+    expect(deNouveau.mutations()[0]).not.toHaveProperty('compte');
+    expect(deNouveau.fileStockee()).toEqual([]);
+  });
+
+  it('a put-off conflict is offered again to its account only, and leaves the dialog when the session ends', async () => {
+    const awa = await connecte();
+    awa.repondre((a) => (a.url.endsWith('/mutate') ? { statut: 409, corps: { ok: false, current: fiche('a', 5) } } : { statut: 200, corps: SNAPSHOT }));
+    await awa.client.envoyerMutation({ type: 'upsert', table: 'contrats', fiche: fiche('a', 2, { nom: 'moi' }) as never, base_version: 1 });
+    expect(awa.conflits.get()).toHaveLength(1);
+    awa.client.terminerSession(MESSAGES.sessionFinie);
+    expect(awa.conflits.get()).toEqual([]);
+
+    const moussa = await connecte({ local: awa.local, compte: MOUSSA });
+    await moussa.client.synchroniser();
+    expect(moussa.conflits.get()).toEqual([]);
+    const deNouveau = await connecte({ local: awa.local });
+    expect(deNouveau.conflits.get()).toMatchObject([{ id: 'a', local: { nom: 'moi' } }]);
+  });
+});
+
+describe('a refused change merged field by field', () => {
+  const T = 'prestations_mariages';
+  const base = { id: 'c1', op_uuid: 'op-3', version_enregistrement: 3, nom_client: 'Mariés Ngoma', lieu_ceremonie: 'Basilique', quantite: 1, prix_unitaire: 300000, montant_total: 300000, montant_verse: 100000, reste_a_payer: 200000, observations: '' };
+  // The laptop changed the deposit meanwhile: the main device is at version 4.
+  const maitre = { ...base, op_uuid: 'op-pc', version_enregistrement: 4, montant_verse: 150000, reste_a_payer: 150000 };
+  const envoi = (valeurs: Record<string, unknown>) => ({
+    type: 'upsert' as const, table: T, base_version: 3, base: base as never,
+    fiche: { ...base, ...valeurs, op_uuid: 'op-tel', version_enregistrement: 4 } as never,
+  });
+  const refuserPuis = (b: Awaited<ReturnType<typeof connecte>>, courant: Record<string, unknown>) => {
+    let n = 0;
+    b.repondre((a) => {
+      if (!a.url.endsWith('/mutate')) return { statut: 200, corps: SNAPSHOT };
+      return n++ === 0 ? { statut: 409, corps: { ok: false, current: courant } } : { statut: 200, corps: { ok: true } };
+    });
+  };
+
+  it('the phone changed the venue, the laptop the deposit: merged and sent again without asking, said in one line', async () => {
+    const b = await connecte();
+    refuserPuis(b, maitre);
+    const r = await b.client.envoyerMutation(envoi({ lieu_ceremonie: 'Salle Kintélé' }));
+    expect(r).toMatchObject({ statut: 'accepte', message: "Fusion automatique : vos changements (Lieu / Paroisse / Salle) et ceux faits en parallèle sur l'appareil maître (Acompte / Encaissé) sont conservés." });
+    const [, fusion] = b.mutations();
+    expect(fusion).toMatchObject({ base_version: 4, force: false, record: { lieu_ceremonie: 'Salle Kintélé', montant_verse: 150000, reste_a_payer: 150000, version_enregistrement: 5 } });
+    expect(fusion).not.toHaveProperty('base');
+    expect(fusion.op_uuid).toBe((fusion.record as Record<string, unknown>).op_uuid);
+    expect(b.conflits.get()).toEqual([]);
+  });
+
+  it('both changed the venue: the dialog offers that field only; either choice keeps the deposit and the phone\'s note', async () => {
+    const b = await connecte();
+    const courant = { ...maitre, lieu_ceremonie: 'Paroisse Saint-Pierre' };
+    refuserPuis(b, courant);
+    const r = await b.client.envoyerMutation(envoi({ lieu_ceremonie: 'Salle Kintélé', observations: 'drone' }));
+    expect(r.statut).toBe('conflit');
+    const [conflit] = b.conflits.get();
+    expect(conflit.local).toMatchObject({ lieu_ceremonie: 'Salle Kintélé', observations: 'drone', montant_verse: 150000 });
+    expect(conflit.distant).toMatchObject({ lieu_ceremonie: 'Paroisse Saint-Pierre', observations: 'drone', montant_verse: 150000 });
+
+    b.appels.length = 0;
+    await b.client.choisirConflit(conflit, 'local');
+    expect(b.mutations()[0]).toMatchObject({ force: true, base_version: 4, record: { lieu_ceremonie: 'Salle Kintélé', observations: 'drone', montant_verse: 150000 } });
+
+    b.appels.length = 0;
+    await b.client.choisirConflit(conflit, 'distant');
+    expect(b.mutations()[0]).toMatchObject({ force: false, base_version: 4, record: { lieu_ceremonie: 'Paroisse Saint-Pierre', observations: 'drone', montant_verse: 150000 } });
+  });
+
+  it('a queued edit replayed against a moved record is merged too', async () => {
+    const b = await connecte();
+    b.repondre(() => 'panne');
+    await b.client.envoyerMutation(envoi({ lieu_ceremonie: 'Salle Kintélé' }));
+    expect(b.fileStockee()[0]).toMatchObject({ base: { version_enregistrement: 3 } });
+    b.appels.length = 0;
+    refuserPuis(b, maitre);
+    await b.client.rejouer();
+    expect(b.mutations()[1]).toMatchObject({ base_version: 4, record: { lieu_ceremonie: 'Salle Kintélé', montant_verse: 150000 } });
+    expect(b.fileStockee()).toEqual([]);
+    expect(b.conflits.get()).toEqual([]);
+  });
+});
+

@@ -89,6 +89,37 @@ export function superposerFile(tables: Tables, file: readonly MutationEnFile[]):
   return sortie;
 }
 
+/** A reply of the LAN server as the client reads it: its status and its JSON body (null when not JSON). */
+export interface ReponseServeur {
+  statut: number;
+  corps: Record<string, unknown> | null;
+}
+
+/**
+ * What a reply to a change means for the change:
+ * - `accepte`: the main device has it;
+ * - `conflit`: a 409 carrying the main device's record (upserts only);
+ * - `session_finie`: 401, the token is gone;
+ * - `refus`: a rule refused it (403, 400, `ok` false): sending it again would be refused again;
+ * - `plus_tard`: the server could not take it now (busy, timed out, failed inside): it must stay
+ *   queued, since nothing says it was applied;
+ * - `sans_reponse`: no answer at all, or an answer that is not the server's JSON.
+ */
+export type IssueEnvoi = 'accepte' | 'conflit' | 'session_finie' | 'refus' | 'plus_tard' | 'sans_reponse';
+
+const STATUTS_PLUS_TARD = new Set([408, 413, 425, 429]);
+
+export function classerReponse(r: ReponseServeur | null, upsert: boolean): IssueEnvoi {
+  if (!r) return 'sans_reponse';
+  if (r.statut === 401) return 'session_finie';
+  if (STATUTS_PLUS_TARD.has(r.statut) || r.statut >= 500) return 'plus_tard';
+  if (r.corps === null) return 'sans_reponse';
+  const current = r.corps.current;
+  if (r.statut === 409 && upsert && typeof current === 'object' && current !== null && !Array.isArray(current)) return 'conflit';
+  if (r.corps.ok === true && r.statut >= 200 && r.statut < 300) return 'accepte';
+  return 'refus';
+}
+
 /** What a replay leaves: the mutation that found no answer and every one after it. */
 export function resteApresRejeu(file: readonly MutationEnFile[], premierSansReponse: number | null): MutationEnFile[] {
   return premierSansReponse === null ? [] : file.slice(premierSansReponse);

@@ -2,18 +2,23 @@
 // side, the two choices, and "Reporter", which forgets them all. The rows and texts come from the
 // pure package module; this component only shows them and reports the choice.
 
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useContext, useEffect, useRef, useState } from 'preact/hooks';
 import './conflits.css';
 import type { Fiche } from '../../modules/types';
 import { badgeSource, lignesConflit, nomModuleDeTable, titreConflits, versionOuUn, type ConflitPaquet } from '../../security/paquets';
 import { resoudreConflit } from '../../security/paquetsSync';
-import { useDonnees, useServices, useSession } from '../contexte';
+import { ContexteAffichage, useDonnees, useServices, useSession } from '../contexte';
 import { messageErreur } from '../donnees';
 import { annonceSync } from '../equipe/annonceSync';
 import type { ConflitEnAttente } from '../services/conflits';
 import { useService } from '../services/useService';
 
-export type Resolveur = (conflit: ConflitPaquet, choix: 'local' | 'distant', utilisateur: string) => Promise<{ message: string }>;
+/** A choice's outcome: its message, and with `aRevoir` the same conflict over a record that moved, to settle again. */
+export type Resolveur = (
+  conflit: ConflitPaquet,
+  choix: 'local' | 'distant',
+  utilisateur: string,
+) => Promise<{ message: string; aRevoir?: ConflitPaquet }>;
 
 const enPaquet = (c: ConflitEnAttente): ConflitPaquet =>
   ({ ...c, local: c.local as Fiche, distant: c.distant as Fiche });
@@ -25,13 +30,18 @@ export function ModaleConflitsSync(p: { resoudre?: Resolveur }) {
   const conflits = useService(services.conflits);
   const [occupe, setOccupe] = useState(false);
   const [erreur, setErreur] = useState('');
+  // On a phone the rows that agree fold behind one line, so the disputed ones are what fits on screen.
+  const telephone = useContext(ContexteAffichage)?.telephone ?? false;
+  const [identiquesOuverts, setIdentiquesOuverts] = useState(false);
   const principal = useRef<HTMLButtonElement>(null);
   const premier = conflits[0];
 
+  // A new record clears the message line; the same record shown again keeps it (it says why).
   useEffect(() => {
     setErreur('');
+    setIdentiquesOuverts(false);
     if (premier) principal.current?.focus();
-  }, [premier]);
+  }, [premier?.table, premier?.id]);
 
   if (!premier) return null;
 
@@ -40,6 +50,11 @@ export function ModaleConflitsSync(p: { resoudre?: Resolveur }) {
     setOccupe(true);
     try {
       const r = await (p.resoudre ?? resoudreConflit)(enPaquet(premier), choix, utilisateur);
+      if (r.aRevoir) {
+        services.conflits.remplacer(premier, r.aRevoir);
+        setErreur(r.message);
+        return;
+      }
       annonceSync.annoncer(r.message);
       void signalerDonneesModifiees();
       services.conflits.resoudre(premier);
@@ -52,6 +67,16 @@ export function ModaleConflitsSync(p: { resoudre?: Resolveur }) {
   };
 
   const lignes = lignesConflit(premier);
+  const differentes = lignes.filter((l) => l.differe);
+  const identiques = lignes.filter((l) => !l.differe);
+  const plier = telephone && differentes.length > 0 && identiques.length > 0;
+  const ligne = (l: (typeof lignes)[number]) => (
+    <tr key={l.cle} class={l.differe ? 'zerpal-conflits-differe' : undefined} data-differe={l.differe ? 'oui' : undefined}>
+      <th scope="row">{l.libelle}</th>
+      <td>{l.local}</td>
+      <td>{l.distant}</td>
+    </tr>
+  );
   const vLocale = versionOuUn(premier.local);
   const vDistante = versionOuUn(premier.distant);
 
@@ -85,15 +110,21 @@ export function ModaleConflitsSync(p: { resoudre?: Resolveur }) {
                 <th scope="col">Version distante / Maître (v{vDistante})</th>
               </tr>
             </thead>
-            <tbody>
-              {lignes.map((l) => (
-                <tr key={l.cle} class={l.differe ? 'zerpal-conflits-differe' : undefined} data-differe={l.differe ? 'oui' : undefined}>
-                  <th scope="row">{l.libelle}</th>
-                  <td>{l.local}</td>
-                  <td>{l.distant}</td>
+            {plier ? (
+              <tbody>
+                {differentes.map(ligne)}
+                <tr class="zerpal-conflits-pli">
+                  <td colSpan={3}>
+                    <button type="button" class="zerpal-bouton zerpal-bouton-petit" aria-expanded={identiquesOuverts} onClick={() => setIdentiquesOuverts((o) => !o)}>
+                      {identiquesOuverts ? 'Masquer les champs identiques' : `Voir les ${identiques.length} champ(s) identique(s)`}
+                    </button>
+                  </td>
                 </tr>
-              ))}
-            </tbody>
+                {identiquesOuverts && identiques.map(ligne)}
+              </tbody>
+            ) : (
+              <tbody>{lignes.map(ligne)}</tbody>
+            )}
           </table>
         </div>
         {erreur && (

@@ -1,9 +1,12 @@
 // The synchronisation package card of the team screen: export this device's records, import
-// another device's; conflicts go to the pending list, which opens the dialog.
+// another device's. An import first says what it will do and waits for the user's word; its
+// conflicts then go to the pending list, which opens the dialog.
 
-import { useRef } from 'preact/hooks';
-import { MESSAGE_PAQUET_INVALIDE, TYPE_MIME_PAQUET } from '../../security/paquets';
-import { exporterPaquetSync, importerPaquetSync, lireFichierPaquet } from '../../security/paquetsSync';
+import { useRef, useState } from 'preact/hooks';
+import { AVERTISSEMENT_PAQUET, MESSAGE_PAQUET_INVALIDE, PaquetRefuse, TYPE_MIME_PAQUET } from '../../security/paquets';
+import {
+  appliquerImportPaquet, exporterPaquetSync, lireFichierPaquet, preparerImportPaquet, type PlanImport,
+} from '../../security/paquetsSync';
 import { stockageLocal } from '../../stockage';
 import { useCoquille, useServices } from '../contexte';
 import { Icone } from '../composants/Icone';
@@ -14,22 +17,27 @@ export function CartePaquets(p: { occupe: boolean; executer: <T>(operation: () =
   const c = useCoquille();
   const services = useServices();
   const choix = useRef<HTMLInputElement>(null);
+  const [plan, setPlan] = useState<PlanImport | null>(null);
 
   const exporter = () => p.executer(async () => {
     const r = await exporterPaquetSync(identifiantAppareil(stockageLocal()));
     annonceSync.annoncer(r.message, !r.ok);
   });
 
-  const importer = (fichier: File | undefined) => p.executer(async () => {
+  const preparer = (fichier: File | undefined) => p.executer(async () => {
     if (!fichier) return;
-    let texte: string;
+    setPlan(null);
     try {
-      texte = await lireFichierPaquet(fichier);
-    } catch {
-      annonceSync.annoncer(MESSAGE_PAQUET_INVALIDE, true);
-      return;
+      setPlan(await preparerImportPaquet(await lireFichierPaquet(fichier)));
+    } catch (err) {
+      annonceSync.annoncer(err instanceof PaquetRefuse ? err.message : MESSAGE_PAQUET_INVALIDE, true);
     }
-    const r = await importerPaquetSync(texte, c.utilisateur);
+  });
+
+  const appliquer = () => p.executer(async () => {
+    if (!plan) return;
+    setPlan(null);
+    const r = await appliquerImportPaquet(plan, c.utilisateur);
     c.signalerDonneesModifiees();
     services.conflits.ajouter(...r.conflits);
     annonceSync.annoncer(r.message, !r.ok);
@@ -41,6 +49,7 @@ export function CartePaquets(p: { occupe: boolean; executer: <T>(operation: () =
         <Icone nom="partage" />
         Paquets de synchronisation
       </h2>
+      <p class="zerpal-equipe-aide">{AVERTISSEMENT_PAQUET}</p>
       <div class="zerpal-rangee-boutons">
         <button type="button" class="zerpal-bouton" disabled={p.occupe} onClick={() => void exporter()} data-testid="bouton-exporter-paquet">
           <Icone nom="exporter" />
@@ -62,10 +71,26 @@ export function CartePaquets(p: { occupe: boolean; executer: <T>(operation: () =
             const champ = e.currentTarget;
             const fichier = champ.files?.[0];
             champ.value = '';
-            void importer(fichier);
+            void preparer(fichier);
           }}
         />
       </div>
+      {plan && (
+        <div class="zerpal-message zerpal-equipe-apercu-paquet" role="alert" data-testid="apercu-import-paquet">
+          <Icone nom="alerte" />
+          <div>
+            <p>{plan.message}</p>
+            <div class="zerpal-rangee-boutons">
+              <button type="button" class="zerpal-bouton zerpal-bouton-principal" disabled={p.occupe} onClick={() => void appliquer()} data-testid="confirmer-import-paquet">
+                Appliquer le paquet
+              </button>
+              <button type="button" class="zerpal-bouton" disabled={p.occupe} onClick={() => setPlan(null)}>
+                Annuler
+              </button>
+            </div>
+          </div>
+        </div>
+      )}
     </section>
   );
 }

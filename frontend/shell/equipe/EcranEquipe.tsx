@@ -20,7 +20,7 @@ import { Icone } from '../composants/Icone';
 import { MESSAGE_COPIE_IMPOSSIBLE, copierTexte } from '../services/pressePapiers';
 import { useService } from '../services/useService';
 import { basculerAcces, creerCollaborateur, inviterANouveau, validerCodeALaMain, type ContexteEquipe, type ResultatEquipe } from './actionsEquipe';
-import { annonceSync } from './annonceSync';
+import { useAnnoncesSync } from './annonceSync';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePaquets } from './CartePaquets';
 import { CartePartage } from './CartePartage';
@@ -71,19 +71,13 @@ export function EcranEquipe() {
   }, [comptesSession]);
 
   // Package and conflict messages reach this screen through their own channel: a conflict is
-  // settled in the dialog over any screen, and its message is shown here when the screen is open.
-  useEffect(() => {
-    const montrer = () => {
-      const a = annonceSync.get();
-      if (a) setAnnonce(a);
-    };
-    return annonceSync.subscribe(montrer);
-  }, []);
+  // settled in the dialog over any screen, and its message is shown here, now or when the screen
+  // next opens.
+  useAnnoncesSync(setAnnonce);
 
   const contexte = (): ContexteEquipe => ({
     utilisateur: c.utilisateur,
     base: adresseBase(services.partage.get().serveur, adresseDeLaPage()),
-    invitations: () => services.partage.get().invitations,
   });
 
   /** Applies an outcome: new list and displayed invitation, message; true when it succeeded. */

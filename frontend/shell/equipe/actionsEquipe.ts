@@ -4,24 +4,21 @@
 import type { Compte } from '../../security/credentials';
 import { deriverEmpreinte, genererCodeInvitation, genererSelHex, normaliserIdentifiant } from '../../security/credentials';
 import {
-  MESSAGES_EQUIPE, ajouterInvitation, compteCollaborateur, confirmerCode, creerInvitation, identifiantPris,
+  MESSAGES_EQUIPE, compteCollaborateur, creerInvitation, identifiantPris,
   messageAcces, messageCollaborateurCree, messageInvitationValidee, messageNouvelleInvitation, saisieComplete,
   type SaisieCollaborateur,
 } from '../../security/equipe';
 import type { Invitation } from '../../security/invitation';
 import { nouvelUuid } from '../../security/uuid';
-import {
-  IdentifiantDejaPris, creerCollaborateurEnBase, ecrireInvitations, enregistrerCompteJournalise, listerComptes,
-} from '../../store/tables';
+import { IdentifiantDejaPris, listerComptes } from '../../store/tables';
 import { messageErreur } from '../donnees';
+import { ajouterInvitationEnBase, changerActifEnBase, confirmerCodeEnBase, creerCollaborateurEtInvitation } from './ecrituresEquipe';
 
 export interface ContexteEquipe {
   /** Written into journal entries. */
   utilisateur: string;
   /** The base address of join links at this moment. */
   base: string;
-  /** The invitation list in memory, newest first, read when the list is about to be written (a pull may replace it meanwhile). */
-  invitations: () => readonly Invitation[];
   maintenant?: () => number;
 }
 
@@ -53,8 +50,7 @@ export async function creerCollaborateur(saisie: SaisieCollaborateur, c: Context
       genererCodeInvitation(),
       maintenant,
     );
-    const invitations = ajouterInvitation(c.invitations(), invitation);
-    await creerCollaborateurEnBase(compte, invitations, {
+    const invitations = await creerCollaborateurEtInvitation(compte, invitation, {
       utilisateur: c.utilisateur, action: 'AJOUT_COLLABORATEUR', cible: compte.identifiant, details: compte.role,
     });
     return { ok: true, message: messageCollaborateurCree(invitation.code), invitation, invitations };
@@ -74,9 +70,9 @@ export async function inviterANouveau(compte: Compte, c: ContexteEquipe): Promis
     genererCodeInvitation(),
     instant(c),
   );
-  const invitations = ajouterInvitation(c.invitations(), invitation);
+  let invitations: Invitation[];
   try {
-    await ecrireInvitations(invitations);
+    invitations = await ajouterInvitationEnBase(invitation);
   } catch (err) {
     return { ok: false, message: messageErreur('Enregistrement de l\'invitation impossible', err) };
   }
@@ -88,25 +84,22 @@ export async function basculerAcces(compte: Compte, c: ContexteEquipe): Promise<
   if (compte.role === 'proprietaire') return { ok: false, message: messageErreur('Opération impossible', 'compte du propriétaire') };
   const actif = !compte.actif;
   try {
-    await enregistrerCompteJournalise({ ...compte, actif }, {
-      utilisateur: c.utilisateur, action: actif ? 'REACTIVATION_COLLAB' : 'REVOCATION_COLLAB', cible: compte.identifiant, details: compte.role,
-    });
+    const stocke = await changerActifEnBase(compte.id, actif, (s) => ({
+      utilisateur: c.utilisateur, action: actif ? 'REACTIVATION_COLLAB' : 'REVOCATION_COLLAB', cible: s.identifiant, details: s.role,
+    }));
+    return { ok: true, message: messageAcces(stocke.identifiant, actif) };
   } catch (err) {
     return { ok: false, message: messageErreur('Modification du compte impossible', err) };
   }
-  return { ok: true, message: messageAcces(compte.identifiant, actif) };
 }
 
 /** The owner confirms a collaborator's code by hand. */
 export async function validerCodeALaMain(saisie: string, c: ContexteEquipe): Promise<ResultatEquipe> {
-  const r = confirmerCode(c.invitations(), saisie, instant(c));
-  if (!r.ok) return { ok: false, message: r.message };
   try {
-    await ecrireInvitations(r.liste, {
-      utilisateur: r.invitation.identifiant, action: 'INVITATION_VALIDEE', cible: r.invitation.code, details: '15min_ok',
-    });
+    const r = await confirmerCodeEnBase(saisie, instant(c));
+    if (!r.ok) return { ok: false, message: r.message };
+    return { ok: true, message: messageInvitationValidee(r.invitation), invitations: r.liste };
   } catch (err) {
     return { ok: false, message: messageErreur('Validation de l\'invitation impossible', err) };
   }
-  return { ok: true, message: messageInvitationValidee(r.invitation), invitations: r.liste };
 }

@@ -31,6 +31,11 @@ export class ServiceConflits extends Service<readonly ConflitEnAttente[]> {
     if (reste.length !== this.get().length) this.publier(reste);
   }
 
+  /** Puts `nouveau` where `ancien` was (the record moved while its conflict waited). */
+  remplacer(ancien: ConflitEnAttente, nouveau: ConflitEnAttente): void {
+    if (this.get().includes(ancien)) this.publier(this.get().map((c) => (c === ancien ? nouveau : c)));
+  }
+
   /** "Reporter" and the back action: every pending conflict is forgotten. */
   toutReporter(): void {
     if (this.get().length) this.publier([]);
