@@ -79,7 +79,9 @@ export class Harness {
   }
 
   static lancer(dossierEtat = mkdtempSync(join(tmpdir(), 'lumivane-lan-'))): Harness {
-    const p = spawn(cheminHarness(), [], { env: { ...process.env, LOCALAPPDATA: dossierEtat }, stdio: ['pipe', 'pipe', 'pipe'] });
+    // The API answers only under the machine's own names: the phone's host name is given for the test.
+    const env = { ...process.env, LOCALAPPDATA: dossierEtat, LUMIVANE_ESSAI_HOTES_WIFI: HOTE_EQUIPE };
+    const p = spawn(cheminHarness(), [], { env, stdio: ['pipe', 'pipe', 'pipe'] });
     return new Harness(p, dossierEtat);
   }
 

@@ -2,10 +2,11 @@
 // window): team devices send changes as fast as they can; at a random moment the harness's whole
 // process group is killed with SIGKILL; started again on the same data folder, the owner's pull
 // must hand over every change that had been answered 200. Then the state file is cut at a random
-// byte: the next start must refuse it with its message and leave the file exactly as it was.
+// byte: the next start must put its bytes aside, say where, and start fresh.
 // Usage: node e2e/bureau/coupure-lan.mjs <lan-harness> [number of kill points, 3 by default]
 // Ends with "bureau: N passed, M failed".
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -34,6 +35,18 @@ const SNAPSHOT = JSON.stringify({
   tombstones: [],
 });
 
+/** A port nothing listens on now, as the system hands one out. */
+function portLibre() {
+  return new Promise((ok, ko) => {
+    const srv = createServer();
+    srv.once('error', ko);
+    srv.listen(0, '0.0.0.0', () => {
+      const { port } = srv.address();
+      srv.close(() => ok(port));
+    });
+  });
+}
+
 /** One run of the harness, in a process group of its own, answering one line per command. */
 class Harnais {
   constructor(donnees) {
@@ -55,7 +68,7 @@ class Harnais {
   }
 
   async demarrer() {
-    const r = await this.commande('demarrer_serveur_wifi', { port: 0, snapshotJson: SNAPSHOT });
+    const r = await this.commande('demarrer_serveur_wifi', { port: await portLibre(), snapshotJson: SNAPSHOT });
     if (r.ok) this.base = `http://127.0.0.1:${JSON.parse(r.result).port}`;
     return r;
   }
@@ -137,7 +150,7 @@ async function coupure(donnees, tour) {
   return avantCoupure.size;
 }
 
-/** A state file cut at a random byte is refused at start and kept as it is. */
+/** A state file cut at a random byte is put aside whole at start, and the server starts fresh. */
 async function fichierTronque(donnees) {
   const chemin = join(donnees, 'ZERPAL', PAQUET, 'wifi_state.json');
   verifier(existsSync(chemin), `fichier d'état absent : ${chemin}`);
@@ -148,14 +161,17 @@ async function fichierTronque(donnees) {
   const h = new Harnais(donnees);
   try {
     const r = await h.demarrer();
-    verifier(!r.ok, `fichier coupé à l'octet ${coupe} accepté au démarrage`);
-    verifier(r.error.startsWith("Fichier d'état du partage Wi-Fi endommagé : "), `message : ${r.error}`);
+    verifier(r.ok, `démarrage avec le fichier coupé à l'octet ${coupe} : ${r.error}`);
+    const avis = JSON.parse(r.result).avertissement ?? '';
+    const copie = /conservé tel quel dans « (.+) »/.exec(avis)?.[1];
+    verifier(copie && existsSync(copie), `avertissement : ${avis}`);
+    verifier(Buffer.compare(readFileSync(copie), avant) === 0, 'octets du fichier endommagé non conservés');
     const revocation = await h.commande('revoquer_session_wifi', { token: 'aucun' });
     verifier(revocation.ok, `révocation : ${revocation.error}`);
+    JSON.parse(readFileSync(chemin, 'utf8'));
   } finally {
     await h.arreter();
   }
-  verifier(Buffer.compare(readFileSync(chemin), avant) === 0, 'fichier d\'état remplacé après le refus');
   return { coupe, taille };
 }
 
@@ -177,7 +193,7 @@ async function principal() {
     for (let tour = 1; tour <= POINTS; tour++) {
       await essai(`coupure LAN ${tour}/${POINTS}`, async () => `${await coupure(donnees, tour)} mutations acceptées, toutes tirées après redémarrage`);
     }
-    await essai('fichier d\'état coupé refusé au démarrage et conservé', async () => {
+    await essai('fichier d\'état coupé mis de côté au démarrage', async () => {
       const { coupe, taille } = await fichierTronque(donnees);
       return `coupé à l'octet ${coupe} sur ${taille}`;
     });

@@ -6,7 +6,7 @@ import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
   arreterPartage, attendreFicheMaitre, attendreTexte, attendreValeur, banniere, creerCollaborateur, creerContact, demarrerPartage,
-  demarrerPilote, jeton, lancerChromium, lireTable, modifierZone, nouveauTelephone, ouvrirAnnuaire, ouvrirEquipe, ouvrirMaitre,
+  demarrerPilote, HOTE_EQUIPE, jeton, lancerChromium, lireTable, modifierZone, nouveauTelephone, ouvrirAnnuaire, ouvrirEquipe, ouvrirMaitre,
   premierAcces, saisirZone, snapshotServeur, verifier,
 } from './outils.mjs';
 
@@ -200,18 +200,24 @@ const SCENARIOS = {
   },
 };
 
-/** The sharing port is fixed: another run holding it would make every scenario fail obscurely. */
-function portOccupe(port) {
-  return new Promise((ok) => {
+/** A port nothing listens on now, as the system hands one out. */
+function portLibre() {
+  return new Promise((ok, ko) => {
     const srv = createServer();
-    srv.once('error', () => ok(true));
-    srv.listen(port, '0.0.0.0', () => srv.close(() => ok(false)));
+    srv.once('error', ko);
+    srv.listen(0, '0.0.0.0', () => {
+      const { port } = srv.address();
+      srv.close(() => ok(port));
+    });
   });
 }
 
 async function principal() {
   verifier(BINAIRE && existsSync(BINAIRE), `binaire introuvable : ${BINAIRE}`);
-  verifier(!(await portOccupe(47820)), 'le port de partage 47820 est déjà pris sur cette machine');
+  // The desktop program (started by the driver, which passes this environment on) shares on a
+  // free port of this run instead of the studio's, and answers the phone's host name.
+  process.env.LUMIVANE_ESSAI_PORT_WIFI = String(await portLibre());
+  process.env.LUMIVANE_ESSAI_HOTES_WIFI = HOTE_EQUIPE;
   const pilote = await demarrerPilote(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? 4467));
   let ok = 0;
   let ko = 0;

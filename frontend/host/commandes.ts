@@ -1,4 +1,4 @@
-// The eight host commands: the arguments each takes and what its answer means to the front end.
+// The host commands (the eight of the system, and the acknowledgement of a pulled batch): the arguments each takes and what its answer means to the front end.
 // The bridge carries text; each command's answer is read here, once, into a typed value, so no
 // screen or service parses host answers by itself.
 
@@ -24,12 +24,14 @@ export interface EtatServeurWifi {
   url_base: string;
   sessions: SessionWifi[];
   revision: number;
+  /** What the owner must know about the start (a damaged state file put aside), when there is something. */
+  avertissement?: string;
 }
 
 /** A change made on a team device, waiting on the LAN server for the owner's pull. */
 export type MutationTiree =
-  | { type: 'upsert'; table: string; record: Record<string, unknown>; utilisateur: string }
-  | { type: 'delete'; table: string; id: string; utilisateur: string };
+  | { type: 'upsert'; table: string; record: Record<string, unknown>; utilisateur: string; op_uuid?: string }
+  | { type: 'delete'; table: string; id: string; utilisateur: string; op_uuid?: string };
 
 /** The answer of the pull command. Entries that are not well-formed mutations are left out. */
 export interface ResultatTirage {
@@ -38,6 +40,8 @@ export interface ResultatTirage {
   invitations_maj: Record<string, unknown>[] | null;
   sessions: SessionWifi[];
   revision: number;
+  /** The number of the batch the host keeps until it is acknowledged (0: nothing kept). */
+  lot: number;
 }
 
 export interface CommandesHote {
@@ -52,7 +56,9 @@ export interface CommandesHote {
   etat_serveur_wifi: { args: Record<string, never>; resultat: EtatServeurWifi };
   /** `revisionIdentique`: the same text as the push that left this revision, not sent again. */
   maj_snapshot_wifi: { args: { snapshotJson: string } | { revisionIdentique: number }; resultat: { ok: boolean; revision: number } };
-  tirer_mutations_wifi: { args: Record<string, never>; resultat: ResultatTirage };
+  /** With `acquitter`, the host keeps the batch until it is acknowledged (here or by the next command). */
+  tirer_mutations_wifi: { args: { acquitter?: number }; resultat: ResultatTirage };
+  acquitter_mutations_wifi: { args: { lot: number }; resultat: { ok: boolean } };
   revoquer_session_wifi: { args: { token: string }; resultat: void };
 }
 
@@ -112,14 +118,16 @@ export function lireEtatServeur(brut: unknown): EtatServeurWifi {
     url_base: texte(brut.url_base),
     sessions: lireSessions(brut.sessions),
     revision: entier(brut.revision),
+    ...(typeof brut.avertissement === 'string' && brut.avertissement ? { avertissement: brut.avertissement } : {}),
   };
 }
 
 function lireMutation(brut: unknown): MutationTiree | null {
   if (!estObjet(brut) || typeof brut.table !== 'string' || !brut.table) return null;
   const utilisateur = texte(brut.utilisateur);
-  if (brut.type === 'upsert' && estObjet(brut.record)) return { type: 'upsert', table: brut.table, record: brut.record, utilisateur };
-  if (brut.type === 'delete' && typeof brut.id === 'string' && brut.id) return { type: 'delete', table: brut.table, id: brut.id, utilisateur };
+  const op = typeof brut.op_uuid === 'string' && brut.op_uuid ? { op_uuid: brut.op_uuid } : {};
+  if (brut.type === 'upsert' && estObjet(brut.record)) return { type: 'upsert', table: brut.table, record: brut.record, utilisateur, ...op };
+  if (brut.type === 'delete' && typeof brut.id === 'string' && brut.id) return { type: 'delete', table: brut.table, id: brut.id, utilisateur, ...op };
   return null;
 }
 
@@ -132,6 +140,7 @@ export function lireTirage(brut: Objet): ResultatTirage {
     invitations_maj: listeObjets(brut.invitations_maj),
     sessions: lireSessions(brut.sessions),
     revision: entier(brut.revision),
+    lot: entier(brut.lot),
   };
 }
 
@@ -149,5 +158,6 @@ export const LECTEURS: { [K in NomCommande]: (reponse: string | null) => Resulta
     return { ok: o.ok === true, revision: entier(o.revision) };
   },
   tirer_mutations_wifi: (r) => lireTirage(json(r, 'tirer_mutations_wifi')),
+  acquitter_mutations_wifi: (r) => ({ ok: json(r, 'acquitter_mutations_wifi').ok === true }),
   revoquer_session_wifi: rien,
 };

@@ -3,22 +3,42 @@
 // written.
 
 import type { ValeursFiche } from '../modules/types';
-import type { Compte } from '../security/credentials';
 import { ajouterJournal } from '../security/journal';
+import { dansTransaction } from '../store/base';
 import { enregistrerFiche, supprimerFiches } from '../store/fiches';
-import { TABLE_META } from '../store/schema';
-import { ecrireInvitations, ecrireMeta, enregistrerCompte, lireMeta, supprimerEntree } from '../store/tables';
+import { CLE_INVITATIONS, TABLE_COMPTES, TABLE_META } from '../store/schema';
+import { ecrireMeta, lireMeta, supprimerEntree } from '../store/tables';
 import type { AdaptateursProprietaire } from './partage';
 import { construireSnapshot, SnapshotEnCache } from './snapshot';
-import { CLE_RESTE_TIRAGE, type MagasinTirage, type SuitesTirage } from './tirage';
+import { appliquerPremierAcces, CLE_RESTE_TIRAGE, fusionnerStatutsInvitation, type MagasinTirage, type SuitesTirage } from './tirage';
+
+type Objet = Record<string, unknown>;
 
 export const magasinTirageReel: MagasinTirage = {
   enregistrerFiche: (table, record, utilisateur) => enregistrerFiche(table, record as ValeursFiche, utilisateur, false),
   supprimerFiche: (table, id, utilisateur) => supprimerFiches(table, [id], utilisateur),
-  async enregistrerComptes(comptes) {
-    for (const c of comptes) await enregistrerCompte(c as unknown as Compte);
-  },
-  enregistrerInvitations: (invitations) => ecrireInvitations(invitations),
+  // Read and written in one transaction: a revocation saved meanwhile is never written over.
+  appliquerPremiersAcces: (acces) => dansTransaction([TABLE_COMPTES], async (tx) => {
+    const comptes = tx.objectStore(TABLE_COMPTES);
+    let changes = 0;
+    for (const a of acces) {
+      const nouveau = appliquerPremierAcces(await comptes.get(a.id), a);
+      if (!nouveau) continue;
+      await comptes.put(nouveau);
+      changes++;
+    }
+    return changes;
+  }),
+  // The same for the list: an invitation created meanwhile stays.
+  appliquerStatutsInvitation: (statuts) => dansTransaction([TABLE_META], async (tx) => {
+    const meta = tx.objectStore(TABLE_META);
+    const entree = (await meta.get(CLE_INVITATIONS)) as { valeur?: unknown } | undefined;
+    if (!Array.isArray(entree?.valeur)) return null;
+    const { liste, change } = fusionnerStatutsInvitation(entree.valeur, statuts);
+    if (!change) return null;
+    await meta.put({ cle: CLE_INVITATIONS, valeur: liste });
+    return liste as Objet[];
+  }),
   lireReste: () => lireMeta(CLE_RESTE_TIRAGE),
   ecrireReste: (reste) => (reste ? ecrireMeta(CLE_RESTE_TIRAGE, reste) : supprimerEntree(TABLE_META, CLE_RESTE_TIRAGE)),
 };

@@ -7,10 +7,12 @@ import { reconstruireLienInvitation } from '../security/equipe';
 import { lireInvitations, type Invitation } from '../security/invitation';
 import type { Horloge } from '../shell/services/horloge';
 import { Service } from '../shell/services/service';
-import { tirerEtAppliquer, type MagasinTirage, type SuitesTirage } from './tirage';
+import { tirerEtAppliquer, type Acquittement, type MagasinTirage, type SuitesTirage } from './tirage';
 
 export const PERIODE_TIRAGE_MS = 2_000;
 export const PORT_PARTAGE = 47820;
+/** Failed cycles in a row (about 6 seconds) after which the owner is told that pushes no longer land. */
+export const ECHECS_AVANT_ALERTE = 3;
 
 export interface EtatPartage {
   serveur: EtatServeurWifi;
@@ -19,6 +21,8 @@ export interface EtatPartage {
   tirageActif: boolean;
   /** The last invitation made during the life of the page, as the team screen shows it. */
   invitationAffichee: Invitation | null;
+  /** Set while snapshot pushes keep failing: team devices then see old data, revocations included. */
+  alertePublication: string | null;
 }
 
 /**
@@ -55,18 +59,26 @@ export const MESSAGES_PARTAGE = {
   echec: (erreur: string): string => `Impossible de basculer le serveur Wi-Fi local : ${erreur}`,
   revoque: (s: Pick<SessionWifi, 'identifiant' | 'device_label'>): string =>
     `Appareil « ${s.identifiant} (${s.device_label}) » déconnecté et révoqué immédiatement.`,
+  journalNonEcrit: (erreur: string): string => `L'entrée du journal n'a pas pu être écrite : ${erreur}`,
+  publicationBloquee: (erreur: string): string =>
+    `Le serveur Wi-Fi local ne reçoit plus les données à jour (${erreur}). Les appareils de l'équipe voient des données anciennes : révocations, nouvelles invitations et modifications de cet appareil ne leur parviennent pas.`,
 };
 
 export class ServicePartage extends Service<EtatPartage> {
   private arreterMinuterie: (() => void) | null = null;
-  private cycleEnCours = false;
+  private enCours: Promise<void> | null = null;
   private synchronisation: SynchronisationEquipe | null = null;
   private proprietaire: AdaptateursProprietaire | null = null;
   /** The last snapshot text the server took over, and the revision it left. */
   private dernierPublie: { texte: string; revision: number } | null = null;
+  /** A pulled batch whose acknowledgement failed: the next pull acknowledges it. */
+  private readonly acquittement: Acquittement = { lot: 0 };
+  /** The cycle asked for while one was running: it runs right after, once for every such request. */
+  private suivant: Promise<void> | null = null;
+  private echecsDeSuite = 0;
 
   constructor(private readonly adaptateurs: AdaptateursPartage) {
-    super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null });
+    super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null, alertePublication: null });
   }
 
   /**
@@ -77,7 +89,7 @@ export class ServicePartage extends Service<EtatPartage> {
     this.proprietaire = adaptateurs;
     this.definirSynchronisation(async ({ tirer }) => {
       if (tirer) await this.tirerMutations();
-      else await this.publierSnapshot();
+      else await this.suivrePublication(() => this.publierSnapshot());
     });
     this.suivreServeur();
   }
@@ -135,20 +147,41 @@ export class ServicePartage extends Service<EtatPartage> {
     if (r.ok) this.dernierPublie = { texte, revision: r.revision };
   }
 
-  /** One pull cycle now, unless one is running (`tirerMutations`). */
+  /**
+   * One pull cycle now (`tirerMutations`). When one is running, another follows it: what was just
+   * decided (a revocation, a reactivation) must reach the server now, not at the next tick.
+   */
   tirerMutations(): Promise<void> {
-    return this.lancer(() => this.cycle());
+    return this.lancerApres(() => this.cycle());
   }
 
-  private async cycle(): Promise<void> {
-    const p = this.exiger();
-    await tirerEtAppliquer(this.adaptateurs.hote, p.magasin, {
-      ...p.suites,
-      etatServeur: (sessions, revision) => this.publier({ ...this.get(), serveur: { ...this.get().serveur, sessions, revision } }),
-      invitationsRemplacees: (liste) => this.remplacerInvitations(lireInvitations(liste)),
+  private cycle(): Promise<void> {
+    return this.suivrePublication(async () => {
+      const p = this.exiger();
+      await tirerEtAppliquer(this.adaptateurs.hote, p.magasin, {
+        ...p.suites,
+        etatServeur: (sessions, revision) => this.publier({ ...this.get(), serveur: { ...this.get().serveur, sessions, revision } }),
+        invitationsRemplacees: (liste) => this.remplacerInvitations(lireInvitations(liste)),
+      }, this.acquittement);
+      // Pushed whether or not anything changed: the server never keeps an outdated view for long.
+      await this.publierSnapshot();
     });
-    // Pushed whether or not anything changed: the server never keeps an outdated view for long.
-    await this.publierSnapshot();
+  }
+
+  /** Runs a push; after a few failures in a row the owner is told, and told again when it works. */
+  private async suivrePublication(travail: () => Promise<void>): Promise<void> {
+    try {
+      await travail();
+    } catch (erreur) {
+      this.echecsDeSuite++;
+      if (this.echecsDeSuite >= ECHECS_AVANT_ALERTE) {
+        const alerte = MESSAGES_PARTAGE.publicationBloquee(texteErreur(erreur));
+        if (this.get().alertePublication !== alerte) this.publier({ ...this.get(), alertePublication: alerte });
+      }
+      throw erreur;
+    }
+    this.echecsDeSuite = 0;
+    if (this.get().alertePublication !== null) this.publier({ ...this.get(), alertePublication: null });
   }
 
   /** `basculerPartage`: starts the server when it is off, stops it when it is on. */
@@ -156,22 +189,36 @@ export class ServicePartage extends Service<EtatPartage> {
     const hote = this.adaptateurs.hote;
     if (!hote.disponible()) return { ok: false, message: MESSAGES_PARTAGE.navigateur };
     const p = this.exiger();
+    let resultat: ResultatPartage;
+    let journal: Parameters<AdaptateursProprietaire['journal']>;
     try {
       if (this.get().serveur.actif) {
         await hote.invoquer('arreter_serveur_wifi', {});
         this.definirServeur(etatServeurInitial());
-        await p.journal(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete');
-        return { ok: true, message: MESSAGES_PARTAGE.arrete };
+        this.echecsDeSuite = 0;
+        if (this.get().alertePublication !== null) this.publier({ ...this.get(), alertePublication: null });
+        resultat = { ok: true, message: MESSAGES_PARTAGE.arrete };
+        journal = [utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete'];
+      } else {
+        const snapshotJson = await p.snapshot(this.get().invitations);
+        const serveur = await hote.invoquer('demarrer_serveur_wifi', { port: PORT_PARTAGE, snapshotJson });
+        this.definirServeur(serveur);
+        if (serveur.url_base) this.reconstruireInvitationAffichee(serveur.url_base);
+        const actif = MESSAGES_PARTAGE.actif(serveur.url_base);
+        resultat = { ok: true, message: serveur.avertissement ? `${actif} ${serveur.avertissement}` : actif };
+        journal = [utilisateur, 'DEMARRAGE_WIFI_LOCAL', serveur.url_base, 'actif'];
       }
-      const snapshotJson = await p.snapshot(this.get().invitations);
-      const serveur = await hote.invoquer('demarrer_serveur_wifi', { port: PORT_PARTAGE, snapshotJson });
-      this.definirServeur(serveur);
-      if (serveur.url_base) this.reconstruireInvitationAffichee(serveur.url_base);
-      await p.journal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', serveur.url_base, 'actif');
-      return { ok: true, message: MESSAGES_PARTAGE.actif(serveur.url_base) };
     } catch (err) {
       return { ok: false, message: MESSAGES_PARTAGE.echec(texteErreur(err)) };
     }
+    // The server did start or stop: a journal that cannot be written is said as such, not as a
+    // failure of the switch.
+    try {
+      await p.journal(...journal);
+    } catch (err) {
+      resultat = { ok: true, message: `${resultat.message} ${MESSAGES_PARTAGE.journalNonEcrit(texteErreur(err))}` };
+    }
+    return resultat;
   }
 
   /** `revoquerAppareil`: ends one team device's session at once. */
@@ -247,16 +294,31 @@ export class ServicePartage extends Service<EtatPartage> {
     if (this.get().tirageActif) this.publier({ ...this.get(), tirageActif: false });
   }
 
-  /** One cycle now (after a revocation, a settings save, a data change), unless one is running. */
+  /** One cycle now, unless one is running (the timer's ticks: the next tick comes soon enough). */
   async lancer(cycle: () => Promise<void>): Promise<void> {
-    if (this.cycleEnCours) return;
-    this.cycleEnCours = true;
-    try {
-      await cycle();
-    } catch {
+    if (this.enCours) return;
+    const courant = cycle().catch(() => {
       /* the next cycle tries again */
+    });
+    this.enCours = courant;
+    try {
+      await courant;
     } finally {
-      this.cycleEnCours = false;
+      this.enCours = null;
     }
+  }
+
+  /**
+   * One cycle now (after a revocation, a settings save, a data change); when one is running, one
+   * more right after it, shared by every request made in the meantime. Resolves once that cycle ran.
+   */
+  lancerApres(cycle: () => Promise<void>): Promise<void> {
+    const courant = this.enCours;
+    if (!courant) return this.lancer(cycle);
+    this.suivant ??= courant.then(() => {
+      this.suivant = null;
+      return this.lancer(cycle);
+    });
+    return this.suivant;
   }
 }

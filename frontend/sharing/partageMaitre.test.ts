@@ -8,8 +8,8 @@ import { enregistrerFiche, supprimerFiches } from '../store/fiches';
 import { ecrireMeta, enregistrerCompte } from '../store/tables';
 import { HorlogeControlee } from '../shell/services/horloge';
 import { magasinTirageReel } from './branchementMaitre';
-import { MESSAGES_PARTAGE, ServicePartage } from './partage';
-import { construireSnapshot, SnapshotEnCache } from './snapshot';
+import { ECHECS_AVANT_ALERTE, MESSAGES_PARTAGE, ServicePartage } from './partage';
+import { assemblerSnapshot, construireSnapshot, SnapshotEnCache } from './snapshot';
 
 beforeEach(baseVide);
 afterEach(desinstallerHote);
@@ -36,6 +36,18 @@ describe('snapshot', () => {
     // An invitation list that is not stored as a list: the one in memory stands in.
     await ecrireMeta('invitations_equipe', 'abîmé');
     expect(JSON.parse(await construireSnapshot([{ code: '3', expire_le_ms: 1 }])).invitations).toEqual([{ code: '3', expire_le_ms: 1 }]);
+  });
+
+  // Before: one record holding a deeply nested value (from an old package) made every push fail
+  // at the server's reader, for good.
+  it('carries the scalar fields of records only', async () => {
+    let profond: unknown = 'x';
+    for (let i = 0; i < 300; i++) profond = [profond];
+    const s = JSON.parse(assemblerSnapshot({
+      structure: {}, comptes: [], invitations: [], tombstones: [],
+      tables: { prestations_mariages: [{ id: 'c1', nom: 'Awa', acompte: 5, paye: true, vide: null, notes: profond, o: { a: 1 } } as never] },
+    })) as { tables: Record<string, unknown[]> };
+    expect(s.tables.prestations_mariages).toEqual([{ id: 'c1', nom: 'Awa', acompte: 5, paye: true, vide: null }]);
   });
 
   it('is built again only after a write', async () => {
@@ -105,5 +117,65 @@ describe('switching sharing and revoking a device', () => {
     expect((await p.basculerPartage('moi')).message).toBe(
       "Impossible de basculer le serveur Wi-Fi local : Impossible d'ouvrir le port Wi-Fi local : bind: Address already in use");
     expect([p.get().serveur.actif, p.get().tirageActif, journal]).toEqual([false, false, []]);
+  });
+
+  // Before: a journal that could not be written made the switch say it had failed, while the
+  // server had started (or stopped) all the same.
+  it('says the switch worked and the journal did not, when only the journal fails', async () => {
+    const url = 'http://192.168.1.20:47820';
+    installerHoteMemoire({
+      demarrer_serveur_wifi: () => JSON.stringify({ actif: true, ip: '192.168.1.20', port: 47820, url_base: url, sessions: [], revision: 1 }),
+    });
+    const { p } = service();
+    p.brancherProprietaire({
+      snapshot: async () => '{}',
+      journal: () => Promise.reject(new Error('QuotaExceededError')),
+      magasin: magasinTirageReel,
+      suites: { comptesRecharges: () => undefined, donneesModifiees: () => undefined },
+    });
+    const attendu = (m: string) => ({ ok: true, message: `${m} L'entrée du journal n'a pas pu être écrite : QuotaExceededError` });
+    expect(await p.basculerPartage('moi')).toEqual(attendu(MESSAGES_PARTAGE.actif(url)));
+    expect(p.get().serveur.actif).toBe(true);
+    expect(await p.basculerPartage('moi')).toEqual(attendu(MESSAGES_PARTAGE.arrete));
+    expect(p.get().serveur.actif).toBe(false);
+  });
+
+  it('passes on what the host says about a damaged state file it put aside', async () => {
+    const avis = "Fichier d'état du partage Wi-Fi endommagé : son contenu est conservé tel quel dans « /x/wifi_state.endommage-2026-01-02_03-04-05.json ».";
+    const url = 'http://192.168.1.20:47820';
+    installerHoteMemoire({
+      demarrer_serveur_wifi: () => JSON.stringify({ actif: true, ip: '192.168.1.20', port: 47820, url_base: url, sessions: [], revision: 1, avertissement: avis }),
+    });
+    const { p } = service();
+    expect(await p.basculerPartage('moi')).toEqual({ ok: true, message: `${MESSAGES_PARTAGE.actif(url)} ${avis}` });
+  });
+});
+
+describe('pushes that keep failing', () => {
+  // Before: a push refused every time (a record too deeply nested for the server's reader) failed
+  // silently for good; revocations and new invitations then never reached the team devices.
+  it('show an alert after a few failed cycles in a row, gone once a push lands again', async () => {
+    let refuse = true;
+    installerHoteMemoire({
+      tirer_mutations_wifi: () => JSON.stringify({ mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 1 }),
+      maj_snapshot_wifi: () => {
+        if (refuse) throw new Error('Snapshot JSON invalide : imbrication de plus de 256 niveaux');
+        return JSON.stringify({ ok: true, revision: 2 });
+      },
+    });
+    const p = new ServicePartage({ hote: hoteReel, horloge: new HorlogeControlee() });
+    p.brancherProprietaire({
+      snapshot: async () => '{}',
+      journal: async () => undefined,
+      magasin: magasinTirageReel,
+      suites: { comptesRecharges: () => undefined, donneesModifiees: () => undefined },
+    });
+    for (let i = 1; i < ECHECS_AVANT_ALERTE; i++) await p.tirerMutations();
+    expect(p.get().alertePublication).toBeNull();
+    await p.tirerMutations();
+    expect(p.get().alertePublication).toBe(MESSAGES_PARTAGE.publicationBloquee('Snapshot JSON invalide : imbrication de plus de 256 niveaux'));
+    refuse = false;
+    await p.tirerMutations();
+    expect(p.get().alertePublication).toBeNull();
   });
 });

@@ -35,10 +35,23 @@ export function invitationsPourSnapshot(invitations: readonly unknown[]): unknow
   });
 }
 
-/** The snapshot text: keys in their fixed order, one key per module table in module order. */
+/** The fields of a record that hold a text, a number, a boolean or null: every field a module defines. */
+export function champsScalaires<T extends object>(record: T): T {
+  const propre: Record<string, unknown> = {};
+  for (const [cle, valeur] of Object.entries(record)) {
+    if (valeur === null || typeof valeur === 'string' || typeof valeur === 'number' || typeof valeur === 'boolean') propre[cle] = valeur;
+  }
+  return propre as T;
+}
+
+/**
+ * The snapshot text: keys in their fixed order, one key per module table in module order. Records
+ * go with their scalar fields only: a nested value (from an old package) deeper than the server
+ * reads would stop every push.
+ */
 export function assemblerSnapshot(p: PartiesSnapshot): string {
   const tables: Record<string, Fiche[]> = {};
-  for (const m of MODULES) tables[m.table] = (p.tables[m.table] ?? []).filter((f) => f.est_formation !== true);
+  for (const m of MODULES) tables[m.table] = (p.tables[m.table] ?? []).filter((f) => f.est_formation !== true).map(champsScalaires);
   return JSON.stringify({
     app_nom: NOM_APPLICATION,
     app_version: VERSION_APPLICATION,

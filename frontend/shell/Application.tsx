@@ -46,6 +46,7 @@ import { Accueil } from './ecrans/Accueil';
 import { Assistant } from './ecrans/Assistant';
 import { resoudreConflit } from '../security/paquetsSync';
 import { BanniereEquipe } from '../sharing/equipe/BanniereEquipe';
+import { BannierePartage } from '../sharing/BannierePartage';
 import { indicesDeLaPage, useLiaisonEquipe } from '../sharing/equipe/liaison';
 import { compterTables } from '../sharing/equipe/regles';
 import { EcranPin } from './ecrans/EcranPin';
@@ -336,6 +337,7 @@ export function Application(props: { services?: ServicesCoquille }) {
     <ContexteDonnees.Provider value={donnees}>
       <div class={barreBasVisible ? classeApp : `${classeApp} zerpal-sans-barre-bas`}>
         {secondaire && <BanniereEquipe client={services.clientEquipe} />}
+        {!secondaire && <BannierePartage partage={services.partage} />}
         {modeFormation && <BanniereFormation surQuitter={() => setModeFormation(false)} />}
         <EnTete
           disposition={disposition}

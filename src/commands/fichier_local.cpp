@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "main/identite.hpp"
 #include "platform/dossiers.hpp"
 #include "platform/processus.hpp"
 
@@ -72,8 +73,23 @@ fs::path dossierCible() {
     return plateforme::dossierTemporaire();
 }
 
+bool dossierDuProduit(std::string_view dossierPropre) {
+    return dossierPropre == identite::NOM_PRODUIT || dossierPropre == DOSSIER_PAR_DEFAUT;
+}
+
+bool documentAOuvrir(const fs::path& chemin) {
+    std::string extension = chemin.extension().string();
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension == ".pdf" || extension == ".csv" || extension == ".json";
+}
+
 ReponseCommande enregistrerFichierLocal(const DemandeEnregistrement& demande) {
     const std::string dossierApp = nettoyerNom(demande.dossierApp, DOSSIER_PAR_DEFAUT);
+    // The front end only ever names the product's own folder: any other name is no page of ours.
+    if (!dossierDuProduit(dossierApp))
+        return ReponseCommande::echec("Dossier refusé : seul le dossier « " + std::string(identite::NOM_PRODUIT) +
+                                      " » de l'application est accepté.");
     const std::string nomFichier = nettoyerNom(demande.nomFichier, FICHIER_PAR_DEFAUT);
     // Decoding comes first: a bad content never leaves a folder behind.
     const auto octets = decoderBase64(demande.contenuBase64);
@@ -98,8 +114,9 @@ ReponseCommande enregistrerFichierLocal(const DemandeEnregistrement& demande) {
                                           std::error_code(errno ? errno : EIO, std::generic_category()).message());
         }
     }
-    // Opening is a courtesy: a failure to start the program does not undo the save.
-    if (demande.ouvrirApres) (void)plateforme::ouvrirAvecProgrammeParDefaut(chemin.string());
+    // Opening is a courtesy: a failure to start the program does not undo the save. Only documents
+    // are opened, never a file its default program would run.
+    if (demande.ouvrirApres && documentAOuvrir(chemin)) (void)plateforme::ouvrirAvecProgrammeParDefaut(chemin.string());
     return ReponseCommande::texte(chemin.string());
 }
 

@@ -33,7 +33,12 @@ struct DemandeEnregistrement {
     bool ouvrirApres = false;
 };
 
-// The full path written, or the French error text.
+// The folders the front end may name once cleaned: the product's, or the default for an empty name.
+bool dossierDuProduit(std::string_view dossierPropre);
+// Opened after saving: documents only (.pdf, .csv, .json, letter case aside), never a program.
+bool documentAOuvrir(const std::filesystem::path& chemin);
+
+// The full path written, or the French error text. A folder other than the product's is refused.
 ReponseCommande enregistrerFichierLocal(const DemandeEnregistrement& demande);
 
 }  // namespace lumivane::commandes

@@ -1,7 +1,9 @@
 #include "lan/commandes_wifi.hpp"
 
+#include <algorithm>
 #include <mutex>
 
+#include "lan/attentes_equipe.hpp"
 #include "lan/donnees.hpp"
 #include "lan/etat_fichier.hpp"
 #include "lan/serveur.hpp"
@@ -44,17 +46,20 @@ ReponseCommande demarrerServeurWifi(WifiRuntime& rt, const Json& args, std::uint
 
     // Text that is not JSON is no error here: the server starts with the data it already has.
     std::string erreur;
+    std::optional<std::string> avertissement;
     if (auto snapshot = analyserJson(*texte, erreur)) {
         std::lock_guard<std::mutex> g(rt.verrou);
         appliquerSnapshot(rt, *snapshot);
         rt.dernierSnapshot.reset();
-        // A damaged state file stops the start: serving on would answer with sessions and changes forgotten.
-        if (auto refus = lireFichierEtat(rt, maintenant)) return ReponseCommande::echec(*refus);
+        // A damaged state file is put aside and the start goes on; the owner is told what was kept.
+        avertissement = lireFichierEtat(rt, maintenant);
     }
     const ResultatOuverture ouverture = ouvrirServeur(rt, static_cast<std::uint16_t>(*numero));
     if (!ouverture.ok) return ReponseCommande::echec(ouverture.erreur);
     std::lock_guard<std::mutex> g(rt.verrou);
-    return ReponseCommande::texte(ecrireJson(objetStatut(rt, maintenant)));
+    Json statut = objetStatut(rt, maintenant);
+    if (avertissement) statut["avertissement"] = *avertissement;
+    return ReponseCommande::texte(ecrireJson(statut));
 }
 
 ReponseCommande arreterServeurWifi(WifiRuntime& rt) {
@@ -94,19 +99,69 @@ ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args) {
     return ReponseCommande::texte(ecrireJson(Json{{"ok", true}, {"revision", rt.revision}}));
 }
 
-ReponseCommande tirerMutationsWifi(WifiRuntime& rt, std::uint64_t maintenant) {
+namespace {
+
+// Drops the batch handed as `lot` when it is still the one kept; answers whether it was.
+bool oublierLotRemis(WifiRuntime& rt, std::uint64_t lot) {
+    if (lot == 0 || lot != rt.lot_remis) return false;
+    rt.mutations.erase(rt.mutations.begin(),
+                       rt.mutations.begin() + static_cast<std::ptrdiff_t>(std::min(rt.mutations_remises, rt.mutations.size())));
+    rt.mutations_remises = 0;
+    rt.lot_remis = 0;
+    return true;
+}
+
+}  // namespace
+
+ReponseCommande tirerMutationsWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant) {
+    // With `acquitter` (the owner's page), the batch stays here until the page says it has kept it:
+    // a page closed in the middle of a pull gets the same changes again at its next pull. Without
+    // it, the queue is handed over and forgotten at once.
+    const Json* acquitter = membre(args, "acquitter");
+    std::optional<std::uint64_t> lotAcquitte;
+    if (acquitter != nullptr) {
+        lotAcquitte = entierNaturel(*acquitter);
+        if (!lotAcquitte) return argumentInvalide("acquitter", "entier naturel attendu");
+    }
     std::lock_guard<std::mutex> g(rt.verrou);
     Json tirage = Json::object();
-    tirage["mutations"] = prendreFile(rt);
-    // The queue is saved with the state: once handed over, it must not come back at the next start.
-    if (!tirage["mutations"].empty()) ecrireFichierEtat(rt, maintenant);
-    tirage["comptes_maj"] = rt.comptes_modifies ? Json(rt.comptes) : Json(nullptr);
-    tirage["invitations_maj"] = rt.invitations_modifiees ? Json(rt.invitations) : Json(nullptr);
+    if (lotAcquitte) {
+        const bool oublie = oublierLotRemis(rt, *lotAcquitte);
+        tirage["mutations"] = rt.mutations;
+        rt.mutations_remises = rt.mutations.size();
+        // Numbered from the clock: a number handed before a restart of the program is never handed
+        // again for another batch.
+        if (!rt.mutations.empty()) rt.dernier_lot = std::max(rt.dernier_lot + 1, maintenant);
+        rt.lot_remis = rt.mutations.empty() ? 0 : rt.dernier_lot;
+        tirage["lot"] = rt.lot_remis;
+        if (oublie) ecrireFichierEtat(rt, maintenant);
+        // Handed again at every pull until a snapshot of the owner shows them.
+        tirage["comptes_maj"] = comptesEnAttente(rt);
+        tirage["invitations_maj"] = invitationsEnAttente(rt);
+    } else {
+        tirage["mutations"] = prendreFile(rt);
+        rt.mutations_remises = 0;
+        rt.lot_remis = 0;
+        // The queue is saved with the state: once handed over, it must not come back at the next start.
+        if (!tirage["mutations"].empty()) ecrireFichierEtat(rt, maintenant);
+        tirage["comptes_maj"] = rt.comptes_modifies ? Json(rt.comptes) : Json(nullptr);
+        tirage["invitations_maj"] = rt.invitations_modifiees ? Json(rt.invitations) : Json(nullptr);
+    }
     rt.comptes_modifies = false;
     rt.invitations_modifiees = false;
     tirage["sessions"] = sessionsVivantes(rt, maintenant);
     tirage["revision"] = rt.revision;
     return ReponseCommande::texte(ecrireJson(tirage));
+}
+
+ReponseCommande acquitterMutationsWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant) {
+    const Json* lot = membre(args, "lot");
+    const auto numero = lot != nullptr ? entierNaturel(*lot) : std::nullopt;
+    if (!numero) return argumentInvalide("lot", "entier naturel attendu");
+    std::lock_guard<std::mutex> g(rt.verrou);
+    const bool oublie = oublierLotRemis(rt, *numero);
+    if (oublie) ecrireFichierEtat(rt, maintenant);
+    return ReponseCommande::texte(ecrireJson(Json{{"ok", oublie}}));
 }
 
 ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant) {
@@ -130,8 +185,11 @@ void enregistrerCommandesWifi(RegistreCommandes& registre, WifiRuntime& rt) {
     registre.enregistrer("arreter_serveur_wifi", [&rt](const Json&) { return arreterServeurWifi(rt); });
     registre.enregistrer("etat_serveur_wifi", [&rt](const Json&) { return etatServeurWifi(rt, plateforme::maintenantMs()); });
     registre.enregistrer("maj_snapshot_wifi", [&rt](const Json& a) { return majSnapshotWifi(rt, a); });
-    registre.enregistrer("tirer_mutations_wifi", [&rt](const Json&) {
-        return tirerMutationsWifi(rt, plateforme::maintenantMs());
+    registre.enregistrer("tirer_mutations_wifi", [&rt](const Json& a) {
+        return tirerMutationsWifi(rt, a, plateforme::maintenantMs());
+    });
+    registre.enregistrer("acquitter_mutations_wifi", [&rt](const Json& a) {
+        return acquitterMutationsWifi(rt, a, plateforme::maintenantMs());
     });
     registre.enregistrer("revoquer_session_wifi", [&rt](const Json& a) {
         return revoquerSessionWifi(rt, a, plateforme::maintenantMs());

@@ -12,7 +12,8 @@ namespace lumivane {
 using lan::WifiRuntime;
 
 // demarrer_serveur_wifi, arreter_serveur_wifi, etat_serveur_wifi, maj_snapshot_wifi,
-// tirer_mutations_wifi, revoquer_session_wifi. `rt` must outlive the registry.
+// tirer_mutations_wifi, revoquer_session_wifi, and acquitter_mutations_wifi (the owner's page
+// has kept a pulled batch). `rt` must outlive the registry.
 void enregistrerCommandesWifi(RegistreCommandes& registre, WifiRuntime& rt);
 
 }  // namespace lumivane
@@ -24,7 +25,9 @@ ReponseCommande demarrerServeurWifi(WifiRuntime& rt, const Json& args, std::uint
 ReponseCommande arreterServeurWifi(WifiRuntime& rt);
 ReponseCommande etatServeurWifi(WifiRuntime& rt, std::uint64_t maintenant);
 ReponseCommande majSnapshotWifi(WifiRuntime& rt, const Json& args);
-ReponseCommande tirerMutationsWifi(WifiRuntime& rt, std::uint64_t maintenant);
+ReponseCommande tirerMutationsWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant);
+// The owner's page has kept the batch `lot` handed by a pull: the server forgets it.
+ReponseCommande acquitterMutationsWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant);
 ReponseCommande revoquerSessionWifi(WifiRuntime& rt, const Json& args, std::uint64_t maintenant);
 
 // The status object; the caller holds the lock.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lan/attentes_equipe.hpp"
+#include "lan/bornes.hpp"
 #include "lan/etat_fichier.hpp"
 #include "lan/reponses.hpp"
 #include "lan/sessions.hpp"
@@ -43,6 +45,16 @@ Reponse refusVersionMaximale(const WifiRuntime& rt, const Json& courant, const c
                                  {"revision", rt.revision}});
 }
 
+// Kept after every accepted change, upsert or delete: the list never grows past its bound.
+void noterOperationAppliquee(WifiRuntime& rt, const std::string& opUuid) {
+    rt.applied_op_uuids.push_back(opUuid);
+    if (rt.applied_op_uuids.size() > kOperationsAppliqueesGardees)
+        rt.applied_op_uuids.erase(rt.applied_op_uuids.begin(),
+                                  rt.applied_op_uuids.end() - static_cast<std::ptrdiff_t>(kOperationsAppliqueesGardees));
+}
+
+constexpr const char* kIdTropLong = "Identifiant d'enregistrement trop long (128 caractères au plus).";
+
 constexpr const char* kRevisionMaximale = "Révision maximale atteinte sur l'appareil maître : modification refusée.";
 
 Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, const std::string& opUuid, bool force,
@@ -52,6 +64,12 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
     Json copie = *record;
     const std::string id = texteDe(copie, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant d'enregistrement manquant.");
+    if (id.size() > kLongueurIdMax) return reponseErreur(400, kIdTropLong);
+    // A field holding a list or an object can nest deeper than any snapshot may: one such record
+    // would stop every later push of the owner. Records hold texts, numbers, booleans and nulls.
+    if (const auto champ = premierChampNonScalaire(copie))
+        return reponseErreur(400, "Champ « " + premiersCaracteres(*champ, 64) +
+                                      " » refusé : texte, nombre, booléen ou valeur vide attendu.");
     std::optional<std::uint64_t> baseVersion;
     if (const Json* b = membre(corps, "base_version")) baseVersion = entierNaturel(*b);
 
@@ -86,15 +104,16 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
     copie["cree_le"] = creeLe;
     copie["modifie_le"] = maintenant;
     copie["est_formation"] = false;
+    // Only the main device decides which records are examples ("Effacer les exemples" deletes them
+    // without a trace): a team device keeps what the stored record says, and never makes one.
+    if (estVrai(copie, "est_exemple") && !(existant != nullptr && estVrai(*existant, "est_exemple")))
+        copie["est_exemple"] = false;
     if (existant != nullptr) *existant = copie;
     else liste.push_back(copie);
 
     retirerTombstones(rt.tombstones, table, id);
     rt.oublierSnapshotEcrit();
-    rt.applied_op_uuids.push_back(opUuid);
-    if (rt.applied_op_uuids.size() > kOperationsAppliqueesGardees)
-        rt.applied_op_uuids.erase(rt.applied_op_uuids.begin(),
-                                  rt.applied_op_uuids.end() - static_cast<std::ptrdiff_t>(kOperationsAppliqueesGardees));
+    noterOperationAppliquee(rt, opUuid);
     rt.mutations.push_back(
         Json{{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", copie}, {"utilisateur", utilisateur}});
     rt.revision += 1;
@@ -106,6 +125,7 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
                     const std::string& utilisateur, const std::string& maintenant, std::uint64_t maintenantMs) {
     const std::string id = texteDe(corps, "id");
     if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
+    if (id.size() > kLongueurIdMax) return reponseErreur(400, kIdTropLong);
     if (rt.revision == kVersionMax) return refusVersionMaximale(rt, nullptr, kRevisionMaximale);
     // A missing table is not created; a record that is not there is no error.
     if (auto it = rt.tables.find(table); it != rt.tables.end() && it->second.is_array())
@@ -113,7 +133,7 @@ Reponse suppression(const Json& corps, WifiRuntime& rt, const std::string& table
     retirerTombstones(rt.tombstones, table, id);
     rt.tombstones.push_back(Json{{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
     rt.oublierSnapshotEcrit();
-    rt.applied_op_uuids.push_back(opUuid);
+    noterOperationAppliquee(rt, opUuid);
     rt.mutations.push_back(
         Json{{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
     rt.revision += 1;
@@ -172,6 +192,11 @@ Reponse repondreMutation(const Requete& req, WifiRuntime& rt, std::uint64_t main
         return reponseErreur(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
     if (table.empty() || opUuid.empty())
         return reponseErreur(400, "Paramètres de mutation incomplets (table/op_uuid).");
+    if (opUuid.size() > kLongueurOpUuidMax)
+        return reponseErreur(400, "Identifiant d'opération trop long (64 caractères au plus).");
+    // The tables are the owner's: a team device writes into those the snapshot brought, and
+    // cannot add one of its own to every later snapshot.
+    if (rt.tables.count(table) == 0) return reponseErreur(400, "Table inconnue sur l'appareil maître.");
     if (std::find(rt.applied_op_uuids.begin(), rt.applied_op_uuids.end(), opUuid) != rt.applied_op_uuids.end())
         return reponseJson(200, Json{{"ok", true}, {"idempotent", true}, {"revision", rt.revision}});
 
@@ -213,9 +238,12 @@ bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
         rt.oublierSnapshotEcrit();
     }
 
-    // While the server's own account changes are unpulled, the owner's copy is older than ours.
-    if (const Json* v = membre(snapshot, "comptes"); v != nullptr && v->is_array() && !rt.comptes_modifies) {
+    // The owner's accounts and invitations are taken over every time (a revocation or a new
+    // invitation must reach the server at once); only what a team device changed and the owner
+    // has not seen yet is laid over them.
+    if (const Json* v = membre(snapshot, "comptes"); v != nullptr && v->is_array()) {
         rt.comptes = v->get<std::vector<Json>>();
+        poserPremiersAcces(rt);
         for (Json& session : rt.sessions) {
             const std::string compteId = texteDe(session, "compte_id");
             const bool actif = std::any_of(rt.comptes.begin(), rt.comptes.end(), [&](const Json& c) {
@@ -224,8 +252,10 @@ bool appliquerSnapshot(WifiRuntime& rt, const Json& snapshot) {
             if (!actif && session.is_object()) session["revoquee"] = true;
         }
     }
-    if (const Json* v = membre(snapshot, "invitations"); v != nullptr && v->is_array() && !rt.invitations_modifiees)
+    if (const Json* v = membre(snapshot, "invitations"); v != nullptr && v->is_array()) {
         rt.invitations = v->get<std::vector<Json>>();
+        poserStatutsInvitation(rt);
+    }
 
     if (const Json* v = membre(snapshot, "tables"); v != nullptr && v->is_object()) {
         std::map<std::string, Json> nouvelles;

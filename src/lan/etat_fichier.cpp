@@ -1,6 +1,7 @@
 #include "lan/etat_fichier.hpp"
 
 #include <algorithm>
+#include <system_error>
 #include <set>
 
 #include "lan/donnees.hpp"
@@ -31,6 +32,14 @@ std::optional<std::filesystem::path> cheminFichierEtat(const WifiRuntime& rt) {
            std::string(kNomFichierEtat);
 }
 
+namespace {
+
+constexpr std::string_view kPertesPossibles =
+    "Les appareils de l'équipe doivent se reconnecter, et les modifications qu'ils avaient envoyées sans que cet "
+    "appareil les ait encore reçues peuvent être perdues.";
+
+}  // namespace
+
 Json objetFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant) {
     Json sessions = Json::array();
     for (const Json& s : rt.sessions) {
@@ -53,9 +62,27 @@ void ecrireFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant) {
     plateforme::remplacerFichierAtomiquement(*chemin, ecrireJson(objetFichierEtat(rt, maintenant)), erreur);
 }
 
+std::filesystem::path cheminFichierEndommage(const std::filesystem::path& chemin, std::uint64_t maintenant) {
+    // "2026-05-28T20:26:41.000Z" -> "2026-05-28_20-26-41": a name every file system accepts.
+    std::string date = horodatageIso(maintenant).substr(0, 19);
+    date[10] = '_';
+    std::replace(date.begin(), date.end(), ':', '-');
+    const std::string base = "wifi_state.endommage-" + date;
+    std::filesystem::path candidat = chemin.parent_path() / (base + ".json");
+    for (int n = 2; std::filesystem::exists(candidat) && n < 1000; ++n)
+        candidat = chemin.parent_path() / (base + "-" + std::to_string(n) + ".json");
+    return candidat;
+}
+
 std::string messageFichierEtatEndommage(const std::filesystem::path& chemin, std::string_view erreur) {
     return "Fichier d'état du partage Wi-Fi endommagé : " + chemin.string() + " (" + std::string(erreur) +
-           "). Il est conservé tel quel ; le partage ne démarre pas tant qu'il n'a pas été déplacé ou supprimé.";
+           "). Il est conservé tel quel et ne sera pas remplacé ; le partage fonctionne sans garder son état. " +
+           std::string(kPertesPossibles);
+}
+
+std::string messageFichierEtatMisDeCote(const std::filesystem::path& copie) {
+    return "Fichier d'état du partage Wi-Fi endommagé : son contenu est conservé tel quel dans « " + copie.string() +
+           " ». Le partage repart d'un état neuf. " + std::string(kPertesPossibles);
 }
 
 std::optional<std::string> lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant) {
@@ -66,11 +93,18 @@ std::optional<std::string> lireFichierEtat(WifiRuntime& rt, std::uint64_t mainte
     if (!contenu) return std::nullopt;
     std::string erreur;
     const auto etat = analyserJson(*contenu, erreur);
-    if (!etat) {
+    if (!etat || !etat->is_object()) {
+        // Cut short by a crash or a full disk: its bytes go aside, never over, and the server
+        // starts as with no file. What it held may still be read from the copy.
+        const auto copie = cheminFichierEndommage(*chemin, maintenant);
+        std::error_code ec;
+        if (!std::filesystem::exists(copie, ec)) std::filesystem::rename(*chemin, copie, ec);
+        else ec = std::make_error_code(std::errc::file_exists);
+        if (!ec) return messageFichierEtatMisDeCote(copie);
+        // It could not be moved: it stays where it is and nothing writes over it.
         rt.fichier_etat_refuse = true;
-        return messageFichierEtatEndommage(*chemin, erreur.empty() ? "JSON invalide" : erreur);
+        return messageFichierEtatEndommage(*chemin, ec.message());
     }
-    if (!etat->is_object()) return std::nullopt;
 
     if (const Json* s = membre(*etat, "sessions"); s != nullptr && s->is_array()) {
         rt.sessions.clear();
@@ -97,6 +131,9 @@ std::optional<std::string> lireFichierEtat(WifiRuntime& rt, std::uint64_t mainte
         if (!file.empty()) {
             file.insert(file.end(), rt.mutations.begin(), rt.mutations.end());
             rt.mutations = std::move(file);
+            // The front of the queue moved: a batch handed before is handed again whole.
+            rt.mutations_remises = 0;
+            rt.lot_remis = 0;
             poserFileSurTables(rt.tables, rt.mutations);
             rt.oublierSnapshotEcrit();
         }

@@ -28,14 +28,19 @@ Json objetFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant);
 // Nothing is written while the file on disk was refused as damaged.
 void ecrireFichierEtat(const WifiRuntime& rt, std::uint64_t maintenant);
 
-// The refusal of a damaged state file, naming it and what to do.
+// Beside the state file: "wifi_state.endommage-<date>_<time>.json" (UTC), numbered when taken.
+std::filesystem::path cheminFichierEndommage(const std::filesystem::path& chemin, std::uint64_t maintenant);
+
+// What the owner is told when the state file is damaged: kept aside under `copie`, or (it could
+// not be moved) left where it is and never written over.
+std::string messageFichierEtatMisDeCote(const std::filesystem::path& copie);
 std::string messageFichierEtatEndommage(const std::filesystem::path& chemin, std::string_view erreur);
 
 // Restores what the file holds (start only): live sessions, applied identifiers, the larger
 // revision, and the queue, which is laid over the tables again. A missing or unreadable file
-// changes nothing. A file that is there but is not JSON (cut short by a crash or a full disk)
-// changes nothing either and is refused: the answer is the message for the start to return, and
-// the file is kept as it is, never replaced by an empty state.
+// changes nothing. A file that is there but holds no JSON object (cut short by a crash or a full
+// disk) is moved aside whole, and the state goes on as with no file; the answer is then the
+// notice for the owner. Nothing of it is ever destroyed.
 std::optional<std::string> lireFichierEtat(WifiRuntime& rt, std::uint64_t maintenant);
 
 }  // namespace lumivane::lan

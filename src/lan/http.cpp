@@ -118,6 +118,8 @@ EtatLecture LecteurRequete::analyserEnTete(std::size_t finEnTete) {
         const std::string_view valeur = rogner(ligne.substr(deuxPoints + 1));
         if (nom == "authorization") {
             if (auto j = jetonBearer(valeur)) requete_.jeton = std::move(*j);
+        } else if (nom == "host") {
+            requete_.hote = std::string(valeur);
         } else if (nom == "content-length") {
             longueurCorps_ = longueurDeclaree(valeur);
         }

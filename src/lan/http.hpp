@@ -18,6 +18,7 @@ struct Requete {
     std::string jeton;       // bearer token, possibly empty
     std::string corps;
     std::string adresseClient;  // the peer's IPv4 address, dotted decimal; empty when unknown
+    std::optional<std::string> hote;  // the Host header's value, trimmed, when one was sent
     // The body already parsed as a JSON object, when the dispatcher did it before taking the lock.
     std::shared_ptr<const nlohmann::json> corpsAnalyse;
 };

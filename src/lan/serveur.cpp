@@ -261,7 +261,9 @@ void ServeurAcces::attendreFin(WifiRuntime& rt) {
     rt.connexionsTerminees_.wait(g, [&] { return rt.connexionsActives_ == 0; });
 }
 
-ResultatOuverture ouvrirServeur(WifiRuntime& rt, std::uint16_t portDemande) { return ServeurAcces::ouvrir(rt, portDemande); }
+ResultatOuverture ouvrirServeur(WifiRuntime& rt, std::uint16_t portDemande) {
+    return ServeurAcces::ouvrir(rt, rt.reglages.portImpose.value_or(portDemande));
+}
 
 void arreterServeur(WifiRuntime& rt) { rt.enMarche.store(false); }
 

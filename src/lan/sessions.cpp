@@ -1,5 +1,9 @@
 #include "lan/sessions.hpp"
 
+#include <algorithm>
+
+#include "lan/attentes_equipe.hpp"
+#include "lan/bornes.hpp"
 #include "lan/etat_fichier.hpp"
 #include "lan/limitation.hpp"
 #include "lan/reponses.hpp"
@@ -166,6 +170,7 @@ Reponse repondreRejoindre(const Requete& req, WifiRuntime& rt, std::uint64_t mai
     if (expiration != 0 && expiration < maintenant) {
         (*invitation)["statut"] = "expiree";
         rt.invitations_modifiees = true;
+        noterStatutInvitation(rt, code, "expiree");
         return reponseErreur(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
     }
 
@@ -183,6 +188,7 @@ Reponse repondreRejoindre(const Requete& req, WifiRuntime& rt, std::uint64_t mai
 
     (*invitation)["statut"] = "reservee";
     rt.invitations_modifiees = true;
+    noterStatutInvitation(rt, code, "reservee");
     return reponseJson(200, Json{{"ok", true},
                                  {"identifiant", texteDe(*compte, "identifiant")},
                                  {"nom_complet", texteDe(*compte, "nom_complet")},
@@ -204,8 +210,15 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
         return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
     }
     // Checked before any hash is compared: a throttled attempt learns nothing about the PIN.
-    if (const auto attente = rt.echecsConnexion.attenteRestante(identifiant, maintenant))
-        return refusLimite(401, *attente);
+    // Failures count per identifier and address, and per identifier alone with a higher ceiling.
+    const std::string identifiantEtAdresse = identifiant + '\n' + req.adresseClient;
+    const auto attente = std::max(rt.echecsConnexion.attenteRestante(identifiantEtAdresse, maintenant),
+                                  rt.echecsConnexionIdentifiant.attenteRestante(identifiant, maintenant));
+    if (attente) return refusLimite(401, *attente);
+    auto echec = [&] {
+        rt.echecsConnexion.echec(identifiantEtAdresse, maintenant);
+        rt.echecsConnexionIdentifiant.echec(identifiant, maintenant);
+    };
     Json& compte = rt.comptes[i];
     if (!estVrai(compte, "actif"))
         return reponseErreur(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
@@ -213,15 +226,16 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
     // The PIN is always required, also for an account with a password.
     const std::string pin = texteDe(corps, "pin_hash_hex");
     if (pin.empty() || !egalesTempsConstant(pin, texteDe(compte, "pin_hash_hex"))) {
-        rt.echecsConnexion.echec(identifiant, maintenant);
+        echec();
         return reponseErreur(401, "Code PIN incorrect.");
     }
     const std::string mdpCompte = texteDe(compte, "mot_de_passe_hash_hex");
     if (!mdpCompte.empty() && !egalesTempsConstant(texteDe(corps, "mot_de_passe_hash_hex"), mdpCompte)) {
-        rt.echecsConnexion.echec(identifiant, maintenant);
+        echec();
         return reponseErreur(401, "Mot de passe incorrect.");
     }
-    rt.echecsConnexion.reussite(identifiant);
+    rt.echecsConnexion.reussite(identifiantEtAdresse);
+    rt.echecsConnexionIdentifiant.reussite(identifiant);
 
     const bool premierAcces = estVrai(compte, "premier_acces");
     const std::string nouveauSel = texteDe(corps, "nouveau_sel_hex");
@@ -231,6 +245,11 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
         return reponseErreur(400,
                              "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) "
                              "et votre nouveau PIN à 6 chiffres.");
+    // The new values become the account's own and travel to the owner: a salt of 16 bytes and
+    // hashes of 32, in lower-case hexadecimal as the browser derives them, nothing else.
+    if (premierAcces && (!hexMinuscule(nouveauSel, kLongueurSelHex) || !hexMinuscule(nouveauPin, kLongueurEmpreinteHex) ||
+                         !hexMinuscule(nouveauMdp, kLongueurEmpreinteHex)))
+        return reponseErreur(400, "Premier accès : nouveau sel ou nouvelles empreintes invalides.");
 
     // Drawn before anything changes, so that a failing random source leaves the state as it was.
     std::string erreur;
@@ -243,6 +262,7 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
         compte["mot_de_passe_hash_hex"] = nouveauMdp;
         compte["premier_acces"] = false;
         rt.comptes_modifies = true;
+        noterPremierAcces(rt, compte);
     }
 
     const std::string codeInvite(rogner(texteDe(corps, "code_invite")));
@@ -251,6 +271,7 @@ Reponse repondreLogin(const Requete& req, WifiRuntime& rt, std::uint64_t mainten
             if (texteDe(inv, "code") == codeInvite && inv.is_object()) {
                 inv["statut"] = "consommee";
                 rt.invitations_modifiees = true;
+                noterStatutInvitation(rt, codeInvite, "consommee");
             }
         }
     }

@@ -42,7 +42,18 @@ struct ReglagesServeur {
                                                  "192.168.43.1:80", "10.0.0.1:80",    "172.16.0.1:80",
                                                  "8.8.8.8:80"};
 
-    // The desktop program's settings: LOCALAPPDATA (or its Linux mapping), the embedded front end.
+    // Names besides IPv4 literals and "localhost" under which the API answers (lower case): the
+    // machine's own names. A page of another name reaching us through a visitor's browser (DNS
+    // rebinding) is refused.
+    std::vector<std::string> nomsHote;
+    // Tests only: the port to listen on whatever the front end asks, so that test runs never meet
+    // the studio's port or each other.
+    std::optional<std::uint16_t> portImpose;
+
+    // The desktop program's settings: LOCALAPPDATA (or its Linux mapping), the embedded front end,
+    // the machine's names. Two environment variables exist for test runs only and are no user
+    // option: LUMIVANE_ESSAI_PORT_WIFI (the port to listen on) and LUMIVANE_ESSAI_HOTES_WIFI (further
+    // accepted host names, separated by commas, such as a name a test browser maps to 127.0.0.1).
     static ReglagesServeur parDefaut();
 };
 
@@ -79,9 +90,24 @@ public:
     std::uint16_t port = kPortParDefaut;
     bool comptes_modifies = false;
     bool invitations_modifiees = false;
+    // What a team device changed that the owner's snapshots do not show yet: first-access
+    // credentials by account id ({sel_hex, pin_hash_hex, mot_de_passe_hash_hex}) and invitation
+    // statuses by code. Laid over every snapshot the owner pushes until one shows them, so that the
+    // owner's other decisions (a revocation, a new invitation) are taken at once and these are
+    // never undone; handed to the owner by every pull until then.
+    std::map<std::string, Json> premiers_acces_en_attente;
+    std::map<std::string, std::string> statuts_invitation_en_attente;
+    // The batch handed by the last pull that asked to keep it: that many entries at the front of
+    // `mutations`, kept (and saved) until the owner's page acknowledges `lot_remis`.
+    std::size_t mutations_remises = 0;
+    std::uint64_t lot_remis = 0;
+    std::uint64_t dernier_lot = 0;
     // Repeated failures: logins per account identifier; invitation codes and unknown identifiers
     // (salt look-ups and logins) per client address.
-    LimitationTentatives echecsConnexion;
+    LimitationTentatives echecsConnexion;  // per identifier and client address
+    // Per identifier alone, with a higher ceiling: many addresses guessing one PIN still meet a
+    // limit, while one address cannot keep an account locked out for everybody.
+    LimitationTentatives echecsConnexionIdentifiant{ReglesLimitation{.echecsLibres = 30}};
     LimitationTentatives echecsCodeInvitation;
     LimitationTentatives echecsIdentifiantInconnu;
 

@@ -278,3 +278,14 @@ std::string ipv4EnTexte(std::uint32_t a) {
 }
 
 }  // namespace lumivane::plateforme
+
+namespace lumivane::plateforme {
+
+std::optional<std::string> nomMachine() {
+    initialiserReseau();
+    char tampon[256] = {0};
+    if (::gethostname(tampon, sizeof tampon - 1) != 0 || tampon[0] == '\0') return std::nullopt;
+    return std::string(tampon);
+}
+
+}  // namespace lumivane::plateforme

@@ -76,4 +76,7 @@ std::optional<std::uint32_t> adresseLocaleVers(const std::string& ipv4, std::uin
 
 std::string ipv4EnTexte(std::uint32_t adresse);
 
+// The machine's own network name, as the system gives it.
+std::optional<std::string> nomMachine();
+
 }  // namespace lumivane::plateforme

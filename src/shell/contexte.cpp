@@ -12,6 +12,8 @@ std::string politiqueSecuriteContenu() {
     return "default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:; "
            "img-src 'self' data: blob:; "
            "font-src 'self' data:; "
+           "object-src 'none'; "
+           "base-uri 'none'; "
            "connect-src 'self' https://zerpal.example https://www.zerpal.example "
            "ipc: http://ipc.localhost https://ipc.localhost " +
            origine + " http://lumivane.localhost https://lumivane.localhost "

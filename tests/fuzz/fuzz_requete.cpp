@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     if (mode == 8) {
         (void)majSnapshotWifi(rt, Json{{"snapshotJson", reste}});
         (void)majSnapshotWifi(rt, Json{{"revisionIdentique", rt.revision - taille % 2}});
-        (void)tirerMutationsWifi(rt, kMaintenant);
+        (void)tirerMutationsWifi(rt, Json::object(), kMaintenant);
         (void)etatServeurWifi(rt, kMaintenant);
         return 0;
     }

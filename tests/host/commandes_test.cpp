@@ -220,6 +220,26 @@ TEST(EnregistrerFichierLocal, EcritRemplaceEtRepondLeChemin) {
     fs::remove_all(racine);
 }
 
+// Before: any folder name the page sent was used, and any saved file could be opened, a program
+// included. A page that someone managed to run scripts in could then drop and start one.
+TEST(EnregistrerFichierLocal, SeulDossierDuProduitEtDocumentsOuverts) {
+    const fs::path racine = dossierTemporaireUnique("produit");
+    Environnement env;
+    env.poser("USERPROFILE", racine.string());
+    for (const char* dossier : {"Autre", "Startup", "ZERPAL Lumivane", "zerpal lumivane pro"}) {
+        const auto r = enregistrerFichierLocal({dossier, "a.pdf", "QUI=", false});
+        EXPECT_FALSE(r.ok) << dossier;
+        EXPECT_EQ(r.erreur, "Dossier refusé : seul le dossier « ZERPAL Lumivane Pro » de l'application est accepté.");
+    }
+    EXPECT_FALSE(fs::exists(racine / "Documents"));
+    struct Cas { const char* nom; bool ouvert; } cas[] = {
+        {"a.pdf", true}, {"b.CSV", true}, {"sync-lvn-1.json", true}, {"c.exe", false}, {"d.bat", false},
+        {"e.pdf.exe", false}, {"f.lnk", false}, {"g", false}, {"h.html", false},
+    };
+    for (const auto& c : cas) EXPECT_EQ(documentAOuvrir(c.nom), c.ouvert) << c.nom;
+    fs::remove_all(racine);
+}
+
 TEST(EnregistrerFichierLocal, ContenuInvalideNeCreeAucunDossier) {
     const fs::path racine = dossierTemporaireUnique("invalide");
     Environnement env;
@@ -237,14 +257,14 @@ TEST(EnregistrerFichierLocal, EchecsDeDossierEtDEcriture) {
     // "Documents" is a plain file: the folder cannot be created.
     env.poser("USERPROFILE", racine.string());
     std::ofstream(racine / "Documents") << "x";
-    auto r = enregistrerFichierLocal({"App", "a.pdf", "QUI=", false});
+    auto r = enregistrerFichierLocal({"ZERPAL Lumivane Pro", "a.pdf", "QUI=", false});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erreur.rfind("Création dossier impossible : ", 0), 0u) << r.erreur;
 
     // The target name is an existing folder: the write fails.
     env.poser("USERPROFILE", (racine / "p2").string());
-    fs::create_directories(racine / "p2" / "Documents" / "App" / "a.pdf");
-    r = enregistrerFichierLocal({"App", "a.pdf", "QUI=", false});
+    fs::create_directories(racine / "p2" / "Documents" / "ZERPAL Lumivane Pro" / "a.pdf");
+    r = enregistrerFichierLocal({"ZERPAL Lumivane Pro", "a.pdf", "QUI=", false});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erreur.rfind("Écriture fichier impossible : ", 0), 0u) << r.erreur;
     fs::remove_all(racine);

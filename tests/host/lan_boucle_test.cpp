@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(LanBoucle, InfoOctetPourOctet) {
-    EXPECT_EQ(echanger(port, "GET /api/wifi/info HTTP/1.1\r\nHost: x\r\n\r\n"),
+    EXPECT_EQ(echanger(port, "GET /api/wifi/info HTTP/1.1\r\nHost: localhost\r\n\r\n"),
               "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: 110\r\n"
               "Cache-Control: no-store\r\nConnection: close\r\n\r\n"
               R"({"app_nom":"ZERPAL","app_version":"1.2.0","mode_principal":true,"revision":0,"structure_nom":"Mon Entreprise"})");
@@ -69,11 +69,13 @@ TEST_F(LanBoucle, CorpsCourt) {
 }
 
 TEST_F(LanBoucle, CorpsAuDelaDeLaLimite) {
-    // 10 MiB declared and sent: 4 MiB are read, the reply still reaches the client.
+    // 10 MiB declared and sent: 4 MiB are read, the reply (a login body that large is refused
+    // unparsed) still reaches the client.
     std::string brut = "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 10485760\r\n\r\n";
     brut += std::string(10485760, ' ');
     const std::string r = echanger(port, brut, true, 5000);
-    EXPECT_EQ(r.rfind("HTTP/1.1 401 Unauthorized\r\n", 0), 0u) << r.substr(0, 200);
+    EXPECT_EQ(r.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << r.substr(0, 200);
+    EXPECT_EQ(corpsHttp(r), R"({"erreur":"Requête trop volumineuse.","ok":false})");
 }
 
 // True when `r` is one whole response: a status line, headers, and as many body bytes as its

@@ -132,7 +132,8 @@ TEST_F(LanReseauHostile, BudgetDesCorpsEnLecture) {
     std::string corps = R"({"identifiant":"personne"})";
     corps.resize(200000, ' ');
     const std::string d = echanger(port, login200k + corps);
-    EXPECT_EQ(corpsHttp(d), R"({"erreur":"Identifiant introuvable sur l'appareil maître.","ok":false})");
+    // Read whole, then refused unparsed as too large for a login.
+    EXPECT_EQ(corpsHttp(d), R"({"erreur":"Requête trop volumineuse.","ok":false})");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The state file and the six Wi-Fi host commands (without opening a listener, except the start).
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,7 @@ TEST_F(LanCommandes, SnapshotInvalide) {
 
 TEST_F(LanCommandes, TiragesSuccessifs) {
     peuplerEquipe(rt);
+    rt.tables["t"] = Json::array();
     const std::string jeton = connecter(rt, "c-gil", "gil", plateforme::maintenantMs());
     repondre(requete("POST", "/api/wifi/mutate", R"({"type":"upsert","table":"t","op_uuid":"o1","record":{"id":"a"}})", jeton),
              rt, plateforme::maintenantMs());
@@ -244,53 +246,60 @@ TEST_F(LanCommandes, PremierAccesPuisSnapshotPuisTirage) {
     peuplerEquipe(rt);
     const Json ancien = Json(rt.comptes);
     rt.invitations = {Json{{"code", "123456"}, {"statut", "active"}}};
+    const std::string s2(32, '2'), p2(64, 'b'), m2(64, 'c');
     const Reponse r = repondre(requete("POST", "/api/wifi/login",
                                        Json{{"identifiant", "neo"}, {"pin_hash_hex", "pin-c-neo"},
                                             {"mot_de_passe_hash_hex", "mdp-c-neo"}, {"code_invite", "123456"},
-                                            {"nouveau_sel_hex", "s2"}, {"nouveau_pin_hash_hex", "p2"},
-                                            {"nouveau_mdp_hash_hex", "m2"}}.dump()),
+                                            {"nouveau_sel_hex", s2}, {"nouveau_pin_hash_hex", p2},
+                                            {"nouveau_mdp_hash_hex", m2}}.dump()),
                                rt, plateforme::maintenantMs());
     ASSERT_EQ(r.statut, 200);
-    appeler("maj_snapshot_wifi", {{"snapshotJson", Json{{"comptes", ancien}, {"invitations", Json::array()}}.dump()}});
+    const Json invitations = Json::array({{{"code", "123456"}, {"statut", "active"}}});
+    appeler("maj_snapshot_wifi", {{"snapshotJson", Json{{"comptes", ancien}, {"invitations", invitations}}.dump()}});
     const Json tirage = appeler("tirer_mutations_wifi");
     ASSERT_TRUE(tirage["comptes_maj"].is_array());
-    EXPECT_EQ(tirage["comptes_maj"][4]["pin_hash_hex"], "p2");
+    EXPECT_EQ(tirage["comptes_maj"][4]["pin_hash_hex"], p2);
     EXPECT_EQ(tirage["comptes_maj"][4]["premier_acces"], false);
     EXPECT_EQ(tirage["invitations_maj"], Json::array({{{"code", "123456"}, {"statut", "consommee"}}}));
-    // After the pull, the owner's next snapshot is taken over again.
-    appeler("maj_snapshot_wifi", {{"snapshotJson", Json{{"comptes", ancien}, {"invitations", Json::array()}}.dump()}});
-    EXPECT_EQ(rt.comptes[4]["pin_hash_hex"], "pin-c-neo");
-    EXPECT_TRUE(rt.invitations.empty());
+    // Until the owner's snapshot shows the first access, it stays laid over the owner's copy.
+    appeler("maj_snapshot_wifi", {{"snapshotJson", Json{{"comptes", ancien}, {"invitations", invitations}}.dump()}});
+    EXPECT_EQ(rt.comptes[4]["pin_hash_hex"], p2);
+    EXPECT_EQ(rt.invitations[0]["statut"], "consommee");
 }
 
 // A state file cut short (a crash while the disk wrote it, a full disk) must never be taken for
-// an empty state: the start refuses it, names it, and nothing writes over it afterwards.
-TEST_F(LanCommandes, FichierEtatTronqueRefuseEtConserve) {
+// an empty state, nor stop sharing for good: its bytes go aside under a name that says so, the
+// start goes on fresh, and the owner is told what was kept and what may be lost.
+TEST_F(LanCommandes, FichierEtatEndommageMisDeCote) {
     peuplerEquipe(rt);
     connecter(rt, "c-awa", "awa.k", plateforme::maintenantMs());
     rt.mutations = {Json{{"op_uuid", "q1"}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", "r"}}}}};
     revoquerSessionWifi(rt, Json{{"token", "aucun"}}, plateforme::maintenantMs());  // writes the file
     const auto chemin = *cheminFichierEtat(rt);
     const std::string complet = *plateforme::lireFichier(chemin);
-    for (std::size_t coupe : {std::size_t{0}, std::size_t{1}, complet.size() / 3, complet.size() / 2, complet.size() - 1}) {
-        const std::string tronque = complet.substr(0, coupe);
-        std::ofstream(chemin, std::ios::binary | std::ios::trunc) << tronque;
-        const Json r = appeler("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", "{}"}});
-        ASSERT_TRUE(r.contains("erreur")) << coupe;
-        const std::string erreur = r["erreur"];
-        EXPECT_EQ(erreur.rfind("Fichier d'état du partage Wi-Fi endommagé : " + chemin.string() + " (", 0), 0u) << erreur;
-        EXPECT_NE(erreur.find("Il est conservé tel quel"), std::string::npos);
-        EXPECT_FALSE(rt.enMarche.load());
-        // Commands that write the file leave it as it is while it is refused.
+    std::set<std::filesystem::path> copies;
+    for (const std::string& abime : {std::string(), complet.substr(0, 1), complet.substr(0, complet.size() / 2),
+                                     complet.substr(0, complet.size() - 1), std::string("[1,2]")}) {
+        std::ofstream(chemin, std::ios::binary | std::ios::trunc) << abime;
+        const Json r = appeler("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", "{}"}});
+        ASSERT_EQ(r["actif"], true) << r.dump();
+        const std::string avis = r["avertissement"];
+        const std::string prefixe = "Fichier d'état du partage Wi-Fi endommagé : son contenu est conservé tel quel dans « ";
+        ASSERT_EQ(avis.rfind(prefixe, 0), 0u) << avis;
+        const std::filesystem::path copie = avis.substr(prefixe.size(), avis.find(" »") - prefixe.size());
+        EXPECT_EQ(copie.parent_path(), chemin.parent_path());
+        EXPECT_EQ(copie.filename().string().rfind("wifi_state.endommage-", 0), 0u) << copie;
+        EXPECT_EQ(*plateforme::lireFichier(copie), abime);  // every byte kept
+        EXPECT_NE(avis.find("peuvent être perdues"), std::string::npos);
+        copies.insert(copie);
+        // Fresh state, written as usual from then on.
         appeler("revoquer_session_wifi", {{"token", "aucun"}});
-        appeler("tirer_mutations_wifi");
-        EXPECT_EQ(*plateforme::lireFichier(chemin), tronque) << coupe;
+        EXPECT_TRUE(Json::parse(*plateforme::lireFichier(chemin)).is_object());
+        appeler("arreter_serveur_wifi");
     }
-    // Moved away by hand: the next start goes on, and the file is written again.
-    std::filesystem::remove(chemin);
-    EXPECT_EQ(appeler("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", "{}"}})["actif"], true);
-    appeler("revoquer_session_wifi", {{"token", "aucun"}});
-    EXPECT_TRUE(std::filesystem::exists(chemin));
+    EXPECT_EQ(copies.size(), 5u);  // none written over another
+    // A sound file gives no notice.
+    EXPECT_FALSE(appeler("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", "{}"}}).contains("avertissement"));
     appeler("arreter_serveur_wifi");
 }
 

@@ -84,7 +84,7 @@ protected:
     WifiRuntime rt;
 };
 
-// Each row: one attempt and the answer it gets. "pin" counts per identifier, "code" per address,
+// Each row: one attempt and the answer it gets. "pin" counts per identifier and address, "code" per address,
 // "salt" and "login" with an unknown identifier share one count per address.
 TEST_F(LanTentatives, RefusParIdentifiantEtParAdresse) {
     constexpr const char* A = "192.168.1.20";
@@ -94,15 +94,16 @@ TEST_F(LanTentatives, RefusParIdentifiantEtParAdresse) {
     const char* codeFaux = "Code d'invitation introuvable sur l'appareil maître.";
     const char* inconnu = "Identifiant collaborateur introuvable sur l'appareil maître.";
     struct Cas { const char* quoi; std::string valeur; const char* adresse; std::uint64_t t; int statut; std::string erreur; } cas[] = {
-        // Wrong PINs for one identifier, from two addresses: it is the identifier that waits.
-        {"pin", "x1", A, T, 401, pinFaux}, {"pin", "x2", B, T, 401, pinFaux}, {"pin", "x3", A, T, 401, pinFaux},
-        {"pin", "x4", B, T, 401, pinFaux}, {"pin", "x5", A, T, 401, pinFaux},
-        {"pin", "pin-c-awa", B, T + 1, 401, "Trop de tentatives. Réessayez dans 30 s."},  // even the right PIN
-        {"pin", "x6", A, T + 29 * S, 401, "Trop de tentatives. Réessayez dans 1 s."},
-        {"pin", "x6", A, T + 30 * S, 401, pinFaux},
+        // Wrong PINs for one identifier from A: A waits for that identifier, B does not.
+        {"pin", "x1", A, T, 401, pinFaux}, {"pin", "x2", A, T, 401, pinFaux}, {"pin", "x3", B, T, 401, pinFaux},
+        {"pin", "x4", A, T, 401, pinFaux}, {"pin", "x5", A, T, 401, pinFaux}, {"pin", "x6", A, T, 401, pinFaux},
+        {"pin", "pin-c-awa", A, T + 1, 401, "Trop de tentatives. Réessayez dans 30 s."},  // even the right PIN
+        {"pin", "x7", A, T + 29 * S, 401, "Trop de tentatives. Réessayez dans 1 s."},
+        {"pin", "pin-c-awa", B, T + 29 * S, 200, ""},  // the owner's collaborator is not locked out
+        {"pin", "x7", A, T + 30 * S, 401, pinFaux},
         {"pin", "pin-c-awa", A, T + 31 * S, 401, "Trop de tentatives. Réessayez dans 59 s."},
         {"pin", "pin-c-awa", A, T + 90 * S, 200, ""},  // a success clears the count
-        {"pin", "x7", A, T + 90 * S, 401, pinFaux},
+        {"pin", "x8", A, T + 90 * S, 401, pinFaux},
         // Wrong codes from A: A waits, B does not, and a waiting A cannot join even with a good code.
         {"code", "000001", A, T, 404, codeFaux}, {"code", "000002", A, T, 404, codeFaux},
         {"code", "111111", A, T, 200, ""},
@@ -132,6 +133,20 @@ TEST_F(LanTentatives, RefusParIdentifiantEtParAdresse) {
             EXPECT_EQ(j, (Json{{"ok", false}, {"erreur", c.erreur}}));  // the same form as every refusal
         }
     }
+}
+
+// Before: failures counted per identifier only, so anyone on the Wi-Fi could keep one account
+// locked out for everybody. Per identifier alone the ceiling is higher: many addresses guessing
+// one PIN still meet a limit.
+TEST_F(LanTentatives, PlafondParIdentifiantSeulPlusHaut) {
+    auto adresse = [](int i) { return "10.0.0." + std::to_string(i); };
+    for (int i = 0; i < 30; ++i) {
+        // Four failures from each address: none of them waits on its own.
+        for (int k = 0; k < 4 && i * 4 + k < 30; ++k)
+            ASSERT_EQ(corpsJson(appel("pin", "faux", adresse(i).c_str(), kT0))["erreur"], "Code PIN incorrect.") << i;
+    }
+    EXPECT_EQ(corpsJson(appel("pin", "pin-c-awa", "10.0.0.200", kT0 + 1))["erreur"], "Trop de tentatives. Réessayez dans 30 s.");
+    EXPECT_EQ(appel("pin", "pin-c-awa", "10.0.0.200", kT0 + 30 * S).statut, 200);
 }
 
 TEST_F(LanTentatives, UnRefusLimiteNeTouchePasAuCompte) {

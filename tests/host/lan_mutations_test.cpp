@@ -14,6 +14,7 @@ class LanMutations : public ::testing::Test {
 protected:
     LanMutations() : rt(reglagesTest(dossier.chemin())) {
         peuplerEquipe(rt);
+        rt.tables["clients"] = Json::array();  // as the owner's snapshot brings it
         jAwa = connecter(rt, "c-awa", "awa.k");
         jLea = connecter(rt, "c-lea", "lea");
         jGil = connecter(rt, "c-gil", "gil");
@@ -45,12 +46,12 @@ TEST_F(LanMutations, OrdreDesRefus) {
         {"lea", Json::object(), 403, "Rôle Lecteur : accès strictement en lecture seule."},
         {"awa", {{"type", "delete"}}, 403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
         {"awa", {{"type", "upsert"}, {"op_uuid", "o"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
-        {"awa", {{"type", "upsert"}, {"table", "t"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
-        {"awa", {{"type", "Upsert"}, {"table", "t"}, {"op_uuid", "o"}}, 400, "Type de mutation inconnu."},
-        {"awa", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", "x"}}, 400, "Enregistrement manquant."},
-        {"awa", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}, {"record", {{"id", 5}}}}, 400,
+        {"awa", {{"type", "upsert"}, {"table", "clients"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+        {"awa", {{"type", "Upsert"}, {"table", "clients"}, {"op_uuid", "o"}}, 400, "Type de mutation inconnu."},
+        {"awa", {{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o"}, {"record", "x"}}, 400, "Enregistrement manquant."},
+        {"awa", {{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o"}, {"record", {{"id", 5}}}}, 400,
          "Identifiant d'enregistrement manquant."},
-        {"gil", {{"type", "delete"}, {"table", "t"}, {"op_uuid", "o"}, {"id", ""}}, 400, "Identifiant à supprimer manquant."},
+        {"gil", {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "o"}, {"id", ""}}, 400, "Identifiant à supprimer manquant."},
     };
     const std::map<std::string, std::string> jetons{{"", ""}, {"lea", jLea}, {"awa", jAwa}, {"gil", jGil}};
     for (const auto& c : cas) {
@@ -61,7 +62,7 @@ TEST_F(LanMutations, OrdreDesRefus) {
     }
     EXPECT_TRUE(rt.mutations.empty());
     EXPECT_TRUE(rt.applied_op_uuids.empty());
-    EXPECT_TRUE(rt.tables.empty());
+    EXPECT_EQ(Json(rt.tables), (Json{{"clients", Json::array()}}));
     // An unknown role reads only, like a reader.
     rt.comptes[1]["role"] = "administrateur";
     EXPECT_EQ(muter(jLea, {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o"}}).statut, 403);
@@ -101,7 +102,8 @@ TEST_F(LanMutations, NouvelEnregistrementEtQueue) {
     const Reponse r = upsert("op-1", {{"id", "r9"}, {"nom", "Awa"}, {"est_exemple", true}, {"est_formation", true},
                                       {"version_enregistrement", 40}}, Json(7));
     ASSERT_EQ(r.statut, 200);
-    const Json attendu{{"id", "r9"}, {"nom", "Awa"}, {"est_exemple", true}, {"est_formation", false},
+    // A team device never makes a record an example (examples are deleted without a trace).
+    const Json attendu{{"id", "r9"}, {"nom", "Awa"}, {"est_exemple", false}, {"est_formation", false},
                        {"version_enregistrement", 1}, {"op_uuid", "op-1"}, {"cree_le", "2026-05-28T20:26:41.000Z"},
                        {"modifie_le", "2026-05-28T20:26:41.000Z"}};
     EXPECT_EQ(corpsJson(r), (Json{{"ok", true}, {"record", attendu}, {"revision", 1}}));
@@ -123,13 +125,16 @@ TEST_F(LanMutations, SuppressionEtTombstones) {
     EXPECT_EQ(rt.tables["clients"], Json::array({{{"id", "b"}}}));
     EXPECT_EQ(Json(rt.tombstones), Json::array({{{"table", "clients"}, {"id", "a"},
                                                  {"deleted_at", "2026-05-28T20:26:41.000Z"}, {"deleted_by", "gil"}}}));
-    // A record that is not there, in a table that does not exist: still recorded and queued.
-    const Reponse r = muter(jGil, {{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d2"}, {"id", "zz"}});
+    // A record that is not there: still recorded and queued.
+    const Reponse r = muter(jGil, {{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d2"}, {"id", "zz"}});
     EXPECT_EQ(r.corps(), R"({"ok":true,"revision":2})");
-    EXPECT_EQ(rt.tables.count("absente"), 0u);
     EXPECT_EQ(rt.tombstones.size(), 2u);
-    EXPECT_EQ(rt.mutations.back(), (Json{{"op_uuid", "d2"}, {"type", "delete"}, {"table", "absente"}, {"id", "zz"},
+    EXPECT_EQ(rt.mutations.back(), (Json{{"op_uuid", "d2"}, {"type", "delete"}, {"table", "clients"}, {"id", "zz"},
                                          {"utilisateur", "gil"}}));
+    // A table the owner's snapshot did not bring is not created, not even by a delete.
+    EXPECT_EQ(erreur(muter(jGil, {{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d3"}, {"id", "zz"}})),
+              "Table inconnue sur l'appareil maître.");
+    EXPECT_EQ(rt.tables.count("absente"), 0u);
     // An upsert brings the deleted record back and removes its tombstone.
     ASSERT_EQ(upsert("u1", {{"id", "a"}}).statut, 200);
     EXPECT_EQ(rt.tombstones.size(), 1u);
@@ -139,6 +144,7 @@ TEST_F(LanMutations, SuppressionEtTombstones) {
 TEST_F(LanMutations, MilleIdentifiantsGardes) {
     WifiRuntime sansFichier(reglagesTest(dossier.chemin(), fichiersParDefaut(), false));  // 1001 writes are slow
     peuplerEquipe(sansFichier);
+    sansFichier.tables["clients"] = Json::array();
     jGil = connecter(sansFichier, "c-gil", "gil");
     WifiRuntime& rt = sansFichier;
     auto upsert = [&](const std::string& op, Json record) {
@@ -150,11 +156,56 @@ TEST_F(LanMutations, MilleIdentifiantsGardes) {
     ASSERT_EQ(rt.applied_op_uuids.size(), 1000u);
     EXPECT_EQ(rt.applied_op_uuids.front(), "op-1");
     EXPECT_EQ(rt.applied_op_uuids.back(), "op-1000");
-    // A delete appends without trimming.
+    // A delete trims too: otherwise a stream of deletes grows the list (and the state file) without end.
     muter({{"type", "delete"}, {"table", "clients"}, {"op_uuid", "d"}, {"id", "r"}});
-    EXPECT_EQ(rt.applied_op_uuids.size(), 1001u);
+    EXPECT_EQ(rt.applied_op_uuids.size(), 1000u);
+    EXPECT_EQ(rt.applied_op_uuids.back(), "d");
     // The dropped identifier is no longer recognised as applied.
     EXPECT_EQ(upsert("op-0", {{"id", "r"}}).statut, 200);
+}
+
+// A writer is trusted with records, not with the shape of the server's state: long identifiers,
+// tables of its own and nested values are refused before anything changes.
+TEST_F(LanMutations, BornesDesMutations) {
+    const std::string long65(65, 'o'), id129(129, 'i');
+    Json profond = "x";
+    for (int i = 0; i < 254; ++i) profond = Json::array({profond});
+    struct Cas { Json corps; const char* erreur; } cas[] = {
+        {{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", long65}, {"record", {{"id", "a"}}}},
+         "Identifiant d'opération trop long (64 caractères au plus)."},
+        {{{"type", "upsert"}, {"table", "autre"}, {"op_uuid", "o"}, {"record", {{"id", "a"}}}}, "Table inconnue sur l'appareil maître."},
+        {{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o"}, {"record", {{"id", id129}}}},
+         "Identifiant d'enregistrement trop long (128 caractères au plus)."},
+        {{{"type", "delete"}, {"table", "clients"}, {"op_uuid", "o"}, {"id", id129}},
+         "Identifiant d'enregistrement trop long (128 caractères au plus)."},
+        {{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o"}, {"record", {{"id", "a"}, {"notes", profond}}}},
+         "Champ « notes » refusé : texte, nombre, booléen ou valeur vide attendu."},
+        {{{"type", "upsert"}, {"table", "clients"}, {"op_uuid", "o"}, {"record", {{"id", "a"}, {"x", Json::object()}}}},
+         "Champ « x » refusé : texte, nombre, booléen ou valeur vide attendu."},
+    };
+    for (const auto& c : cas) {
+        const Reponse r = muter(jGil, c.corps);
+        EXPECT_EQ(r.statut, 400) << c.erreur;
+        EXPECT_EQ(erreur(r), c.erreur);
+    }
+    EXPECT_TRUE(rt.mutations.empty());
+    EXPECT_TRUE(rt.applied_op_uuids.empty());
+    EXPECT_EQ(Json(rt.tables), (Json{{"clients", Json::array()}}));
+    // The limits themselves pass, and so do scalar fields of every kind.
+    const Json record{{"id", std::string(128, 'i')}, {"t", "x"}, {"n", 2.5}, {"b", false}, {"v", nullptr}};
+    EXPECT_EQ(muter(jGil, {{"type", "upsert"}, {"table", "clients"}, {"op_uuid", std::string(64, 'o')}, {"record", record}}).statut, 200);
+}
+
+// Examples are the main device's: "Effacer les exemples" deletes them without a tombstone, so a
+// record a team device calls an example would vanish from the indicators and then for good.
+TEST_F(LanMutations, ExempleJamaisDecideParUnAppareil) {
+    rt.tables["clients"] = Json::array({{{"id", "ex"}, {"est_exemple", true}}, {{"id", "vrai"}}});
+    ASSERT_EQ(upsert("o1", {{"id", "vrai"}, {"est_exemple", true}}).statut, 200);
+    ASSERT_EQ(upsert("o2", {{"id", "neuf"}, {"est_exemple", true}}).statut, 200);
+    ASSERT_EQ(upsert("o3", {{"id", "ex"}, {"est_exemple", true}, {"nom", "modifié"}}).statut, 200);
+    EXPECT_EQ(stocke("vrai")["est_exemple"], false);
+    EXPECT_EQ(stocke("neuf")["est_exemple"], false);
+    EXPECT_EQ(stocke("ex")["est_exemple"], true);  // an example edited stays one
 }
 
 TEST_F(LanMutations, TableQuiNEstPasUneListe) {
@@ -238,14 +289,16 @@ TEST_F(LanMutations, SnapshotSansLeCompteTermineSesSessions) {
     EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jLea), rt, kT0).statut, 200);
 }
 
-TEST_F(LanMutations, ChangementsDuServeurProtegesJusquAuTirage) {
+// The owner's accounts and invitations are taken even while the server's own changes are not
+// pulled yet: its revocations end sessions at once (only the changed fields are kept, elsewhere).
+TEST_F(LanMutations, DecisionsDuProprietairePriseMemeAvantLeTirage) {
     rt.comptes_modifies = true;
     rt.invitations_modifiees = true;
     rt.invitations = {Json{{"code", "1"}, {"statut", "consommee"}}};
     appliquerSnapshot(rt, Json{{"comptes", Json::array()}, {"invitations", Json::array()}});
-    EXPECT_EQ(rt.comptes.size(), 5u);
-    EXPECT_EQ(rt.invitations.size(), 1u);
-    EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jAwa), rt, kT0).statut, 200);
+    EXPECT_TRUE(rt.comptes.empty());
+    EXPECT_TRUE(rt.invitations.empty());
+    EXPECT_EQ(repondre(requete("GET", "/api/wifi/snapshot", "", jAwa), rt, kT0).statut, 401);
 }
 
 TEST_F(LanMutations, VersionsEtRevisionNeRepassentJamaisPar0) {

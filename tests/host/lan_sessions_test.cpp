@@ -170,14 +170,15 @@ TEST_F(LanSessions, LoginOuvreUneSession) {
 }
 
 TEST_F(LanSessions, PremierAcces) {
+    const std::string s2(32, 'a'), p2(64, 'b'), m2(64, 'c');
     const Reponse r = post("/api/wifi/login", {{"identifiant", "neo"}, {"pin_hash_hex", "pin-c-neo"},
-                                               {"mot_de_passe_hash_hex", "mdp-c-neo"}, {"nouveau_sel_hex", "s2"},
-                                               {"nouveau_pin_hash_hex", "p2"}, {"nouveau_mdp_hash_hex", "m2"}});
+                                               {"mot_de_passe_hash_hex", "mdp-c-neo"}, {"nouveau_sel_hex", s2},
+                                               {"nouveau_pin_hash_hex", p2}, {"nouveau_mdp_hash_hex", m2}});
     ASSERT_EQ(r.statut, 200) << r.corps();
     const Json& neo = rt.comptes[4];
-    EXPECT_EQ(neo["sel_hex"], "s2");
-    EXPECT_EQ(neo["pin_hash_hex"], "p2");
-    EXPECT_EQ(neo["mot_de_passe_hash_hex"], "m2");
+    EXPECT_EQ(neo["sel_hex"], s2);
+    EXPECT_EQ(neo["pin_hash_hex"], p2);
+    EXPECT_EQ(neo["mot_de_passe_hash_hex"], m2);
     EXPECT_EQ(neo["premier_acces"], false);
     EXPECT_TRUE(rt.comptes_modifies);
     const Json publique = corpsJson(r)["compte"];
@@ -187,7 +188,28 @@ TEST_F(LanSessions, PremierAcces) {
     // The old hashes no longer open a session; the new ones do.
     EXPECT_EQ(post("/api/wifi/login", {{"identifiant", "neo"}, {"pin_hash_hex", "pin-c-neo"},
                                        {"mot_de_passe_hash_hex", "mdp-c-neo"}}).statut, 401);
-    EXPECT_EQ(post("/api/wifi/login", {{"identifiant", "neo"}, {"pin_hash_hex", "p2"}, {"mot_de_passe_hash_hex", "m2"}}).statut, 200);
+    EXPECT_EQ(post("/api/wifi/login", {{"identifiant", "neo"}, {"pin_hash_hex", p2}, {"mot_de_passe_hash_hex", m2}}).statut, 200);
+}
+
+// The new salt and hashes become the account's and travel to the owner: up to 4 MiB of anything
+// would otherwise sit in every snapshot. Only lower-case hexadecimal of the derived lengths passes.
+TEST_F(LanSessions, PremierAccesValeursBornees) {
+    const std::string sel(32, 'a'), empreinte(64, 'b');
+    struct Cas { std::string sel, pin, mdp; } cas[] = {
+        {std::string(31, 'a'), empreinte, empreinte}, {std::string(33, 'a'), empreinte, empreinte},
+        {sel, std::string(63, 'b'), empreinte},        {sel, empreinte, std::string(65, 'b')},
+        {std::string(32, 'A'), empreinte, empreinte},  {sel, std::string(64, 'g'), empreinte},
+    };
+    for (const auto& c : cas) {
+        const Reponse r = post("/api/wifi/login", {{"identifiant", "neo"}, {"pin_hash_hex", "pin-c-neo"},
+                                                   {"mot_de_passe_hash_hex", "mdp-c-neo"}, {"nouveau_sel_hex", c.sel},
+                                                   {"nouveau_pin_hash_hex", c.pin}, {"nouveau_mdp_hash_hex", c.mdp}});
+        EXPECT_EQ(r.statut, 400) << c.sel.substr(0, 40) << " " << c.pin.substr(0, 70) << " " << c.mdp.size();
+        EXPECT_EQ(corpsJson(r)["erreur"], "Premier accès : nouveau sel ou nouvelles empreintes invalides.");
+    }
+    EXPECT_EQ(rt.comptes[4]["premier_acces"], true);
+    EXPECT_EQ(rt.comptes[4]["sel_hex"], "sel-c-neo");
+    EXPECT_FALSE(rt.comptes_modifies);
 }
 
 TEST_F(LanSessions, VerificationDansLeTemps) {

@@ -174,7 +174,7 @@ TEST(ReponseSchema, BlocEntetesHttp) {
 TEST(ReponseSchema, LaPolitiqueFermeLesAutresOriginesEtOuvreLaBoucleLocale) {
     const std::string p = politiqueSecuriteContenu();
     for (const char* directive : {"default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:;", "img-src 'self' data: blob:;",
-                                  "font-src 'self' data:;", "connect-src 'self' "}) {
+                                  "font-src 'self' data:;", "object-src 'none';", "base-uri 'none';", "connect-src 'self' "}) {
         EXPECT_NE(p.find(directive), std::string::npos) << directive;
     }
     const std::string connect = p.substr(p.find("connect-src"));

@@ -2,7 +2,9 @@
 // per line on standard input, {"cmd": "<command>", "args": {...}}, runs the host command through the
 // same registry as the desktop bridge, and answers one line on standard output:
 // {"ok": true, "result": <text or null>} or {"ok": false, "error": "<French error text>"}.
-// End of input stops the server and the program.
+// End of input stops the server and the program. For test runs, LUMIVANE_ESSAI_HOTES_WIFI names the
+// host names a test browser uses (its API answers only under the machine's own names otherwise) and
+// LUMIVANE_ESSAI_PORT_WIFI the port to listen on.
 #include <iostream>
 #include <string>
 
