@@ -30,7 +30,11 @@ export interface EtatServeurWifi {
 
 /** A change made on a team device, waiting on the LAN server for the owner's pull. */
 export type MutationTiree =
-  | { type: 'upsert'; table: string; record: Record<string, unknown>; utilisateur: string; op_uuid?: string }
+  | {
+      type: 'upsert'; table: string; record: Record<string, unknown>; utilisateur: string; op_uuid?: string;
+      /** A team member's forced choice that replaced a newer version stored on the main device. */
+      force?: true;
+    }
   | { type: 'delete'; table: string; id: string; utilisateur: string; op_uuid?: string };
 
 /** The answer of the pull command. Entries that are not well-formed mutations are left out. */
@@ -126,7 +130,9 @@ function lireMutation(brut: unknown): MutationTiree | null {
   if (!estObjet(brut) || typeof brut.table !== 'string' || !brut.table) return null;
   const utilisateur = texte(brut.utilisateur);
   const op = typeof brut.op_uuid === 'string' && brut.op_uuid ? { op_uuid: brut.op_uuid } : {};
-  if (brut.type === 'upsert' && estObjet(brut.record)) return { type: 'upsert', table: brut.table, record: brut.record, utilisateur, ...op };
+  if (brut.type === 'upsert' && estObjet(brut.record)) {
+    return { type: 'upsert', table: brut.table, record: brut.record, utilisateur, ...op, ...(brut.force === true ? { force: true as const } : {}) };
+  }
   if (brut.type === 'delete' && typeof brut.id === 'string' && brut.id) return { type: 'delete', table: brut.table, id: brut.id, utilisateur, ...op };
   return null;
 }

@@ -1,17 +1,30 @@
-// The main device's alert while the LAN server no longer takes its snapshots: team devices then
-// work on old data and the owner's revocations do not reach them, which nothing else would show.
+// The main device's notices about sharing that nothing else would show: the LAN server no longer
+// takes its snapshots (team devices then work on old data and the owner's revocations do not reach
+// them), and a team member's choice replaced values changed here.
 
 import type { Lisible } from '../shell/services/service';
 import { useService } from '../shell/services/useService';
 import type { EtatPartage } from './partage';
 import './partage.css';
 
-export function BannierePartage({ partage }: { partage: Lisible<EtatPartage> }) {
-  const { alertePublication } = useService(partage);
-  if (!alertePublication) return null;
+export function BannierePartage({ partage }: { partage: Lisible<EtatPartage> & { fermerAvisRemplacement(): void } }) {
+  const { alertePublication, avisRemplacement } = useService(partage);
+  if (!alertePublication && !avisRemplacement) return null;
   return (
-    <div class="zerpal-banniere-partage" role="alert" data-testid="alerte-partage">
-      {alertePublication}
-    </div>
+    <>
+      {alertePublication && (
+        <div class="zerpal-banniere-partage" role="alert" data-testid="alerte-partage">
+          {alertePublication}
+        </div>
+      )}
+      {avisRemplacement && (
+        <div class="zerpal-banniere-partage zerpal-banniere-partage--avis" role="status" data-testid="avis-remplacement">
+          <span>{avisRemplacement}</span>
+          <button type="button" class="zerpal-banniere-partage__fermer" onClick={() => partage.fermerAvisRemplacement()}>
+            Fermer
+          </button>
+        </div>
+      )}
+    </>
   );
 }

@@ -5,18 +5,22 @@
 import type { ValeursFiche } from '../modules/types';
 import { ajouterJournal } from '../security/journal';
 import { dansTransaction } from '../store/base';
-import { enregistrerFiche, supprimerFiches } from '../store/fiches';
+import { enregistrerFiche, lireFiche, supprimerFiches } from '../store/fiches';
 import { CLE_INVITATIONS, TABLE_COMPTES, TABLE_META } from '../store/schema';
 import { ecrireMeta, lireMeta, supprimerEntree } from '../store/tables';
 import type { AdaptateursProprietaire } from './partage';
 import { construireSnapshot, SnapshotEnCache } from './snapshot';
-import { appliquerPremierAcces, CLE_RESTE_TIRAGE, fusionnerStatutsInvitation, type MagasinTirage, type SuitesTirage } from './tirage';
+import { appliquerPremierAcces, CLE_RESTE_TIRAGE, fusionnerStatutsInvitation, type MagasinTirage } from './tirage';
 
 type Objet = Record<string, unknown>;
 
 export const magasinTirageReel: MagasinTirage = {
   enregistrerFiche: (table, record, utilisateur) => enregistrerFiche(table, record as ValeursFiche, utilisateur, false),
   supprimerFiche: (table, id, utilisateur) => supprimerFiches(table, [id], utilisateur),
+  lireFiche: (table, id) => lireFiche(table, id),
+  journaliser: async (utilisateur, action, cible, details) => {
+    await ajouterJournal(utilisateur, action, cible, details);
+  },
   // Read and written in one transaction: a revocation saved meanwhile is never written over.
   appliquerPremiersAcces: (acces) => dansTransaction([TABLE_COMPTES], async (tx) => {
     const comptes = tx.objectStore(TABLE_COMPTES);
@@ -43,7 +47,7 @@ export const magasinTirageReel: MagasinTirage = {
   ecrireReste: (reste) => (reste ? ecrireMeta(CLE_RESTE_TIRAGE, reste) : supprimerEntree(TABLE_META, CLE_RESTE_TIRAGE)),
 };
 
-export function adaptateursProprietaire(suites: Omit<SuitesTirage, 'etatServeur' | 'invitationsRemplacees'>): AdaptateursProprietaire {
+export function adaptateursProprietaire(suites: AdaptateursProprietaire['suites']): AdaptateursProprietaire {
   let enMemoire: readonly unknown[] = [];
   const cache = new SnapshotEnCache(() => construireSnapshot(enMemoire));
   return {

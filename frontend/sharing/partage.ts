@@ -23,6 +23,8 @@ export interface EtatPartage {
   invitationAffichee: Invitation | null;
   /** Set while snapshot pushes keep failing: team devices then see old data, revocations included. */
   alertePublication: string | null;
+  /** Set when a team member's choice replaced values changed on this device, until the owner closes it. */
+  avisRemplacement: string | null;
 }
 
 /**
@@ -42,7 +44,7 @@ export interface AdaptateursProprietaire {
   snapshot: (invitationsEnMemoire: readonly Invitation[]) => Promise<string>;
   journal: (utilisateur: string, action: string, cible: string, details: string) => Promise<void>;
   magasin: MagasinTirage;
-  suites: Omit<SuitesTirage, 'etatServeur' | 'invitationsRemplacees'>;
+  suites: Omit<SuitesTirage, 'etatServeur' | 'invitationsRemplacees' | 'remplacementSignale'>;
 }
 
 export interface ResultatPartage {
@@ -78,7 +80,11 @@ export class ServicePartage extends Service<EtatPartage> {
   private echecsDeSuite = 0;
 
   constructor(private readonly adaptateurs: AdaptateursPartage) {
-    super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null, alertePublication: null });
+    super({ serveur: etatServeurInitial(), invitations: [], tirageActif: false, invitationAffichee: null, alertePublication: null, avisRemplacement: null });
+  }
+
+  fermerAvisRemplacement(): void {
+    if (this.get().avisRemplacement !== null) this.publier({ ...this.get(), avisRemplacement: null });
   }
 
   /**
@@ -162,6 +168,7 @@ export class ServicePartage extends Service<EtatPartage> {
         ...p.suites,
         etatServeur: (sessions, revision) => this.publier({ ...this.get(), serveur: { ...this.get().serveur, sessions, revision } }),
         invitationsRemplacees: (liste) => this.remplacerInvitations(lireInvitations(liste)),
+        remplacementSignale: (message) => this.publier({ ...this.get(), avisRemplacement: message }),
       }, this.acquittement);
       // Pushed whether or not anything changed: the server never keeps an outdated view for long.
       await this.publierSnapshot();

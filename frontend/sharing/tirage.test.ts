@@ -229,6 +229,24 @@ describe('records from a pull', () => {
     expect(r1.est_exemple).not.toBe(true);
     expect(await lireFiche(T, 'ex')).toMatchObject({ nom_client: 'Exemple modifié', est_exemple: true });
   });
+
+  it('tell the owner, on screen and in the journal, which values a team member\'s forced choice replaced', async () => {
+    await enregistrerFiche(T, { id: 'r1', nom_client: 'Awa', lieu: 'Brazzaville', acompte: 50000 }, 'moi', false);
+    const stockee = (await lireFiche(T, 'r1'))!;
+    const b = banc([tirage([
+      // An ordinary edit replaces nothing said here; a forced one over a newer version does.
+      up('r2', 'op-1', { nom_client: 'Léa' }),
+      { ...up('r1', 'op-2', { ...stockee, op_uuid: 'op-2', version_enregistrement: 2, lieu: 'Pointe-Noire' }, 'lea'), force: true },
+    ])]);
+    await b.partage.tirerMutations();
+    expect(await lireFiche(T, 'r1')).toMatchObject({ lieu: 'Pointe-Noire' });
+    const entrees = (await lireJournal()).filter((e) => e.action === 'CONFLIT_RESOLU_LOCAL');
+    expect(entrees.map((e) => [e.utilisateur, e.cible, e.details])).toEqual([['lea', `${T}:r1`, 'Valeurs remplacées : lieu']]);
+    expect(b.partage.get().avisRemplacement).toBe(
+      "Conflit tranché par lea sur un appareil de l'équipe : sa version a remplacé sur la fiche r1 vos valeurs de lieu.");
+    b.partage.fermerAvisRemplacement();
+    expect(b.partage.get().avisRemplacement).toBeNull();
+  });
 });
 
 describe('batches the host keeps until this page has them', () => {

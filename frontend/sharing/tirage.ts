@@ -11,6 +11,7 @@
 import type { AdaptateurHote, MutationTiree, ResultatTirage } from '../host';
 import { estTableModule } from '../modules/registre';
 import { UTILISATEUR_COLLAB_WIFI } from '../security/journal';
+import { champsRemplaces, messageRemplacement } from './equipe/fusion';
 import { champsScalaires } from './snapshot';
 
 type Objet = Record<string, unknown>;
@@ -40,6 +41,8 @@ export interface StatutInvitation {
 
 export interface MagasinTirage {
   enregistrerFiche(table: string, record: Objet, utilisateur: string): Promise<unknown>;
+  lireFiche(table: string, id: string): Promise<Objet | undefined>;
+  journaliser(utilisateur: string, action: string, cible: string, details: string): Promise<void>;
   supprimerFiche(table: string, id: string, utilisateur: string): Promise<unknown>;
   /** Takes each first access into its stored account (read and written in one transaction); how many changed. */
   appliquerPremiersAcces(acces: readonly PremierAcces[]): Promise<number>;
@@ -58,6 +61,8 @@ export interface SuitesTirage {
   donneesModifiees(): void;
   /** The server's session list and revision, as the pull reported them. */
   etatServeur(sessions: ResultatTirage['sessions'], revision: number): void;
+  /** A team member's choice replaced values changed on this device: what to tell its owner. */
+  remplacementSignale(message: string): void;
 }
 
 /** The batch the host still keeps for this page: acknowledged by the next pull when the acknowledgement failed. */
@@ -149,6 +154,21 @@ export function fusionnerStatutsInvitation(stockees: readonly unknown[], statuts
   return { liste, change };
 }
 
+/**
+ * Saves a pulled record. When it is a team member's forced choice over a version changed here
+ * meanwhile, the values it replaced are journalled under that member and told to the owner.
+ */
+async function appliquerUpsert(magasin: MagasinTirage, suites: SuitesTirage, m: MutationTiree & { type: 'upsert' }, utilisateur: string): Promise<void> {
+  const record = recordTire(m.record);
+  const id = typeof record.id === 'string' ? record.id : '';
+  const avant = m.force && id ? await magasin.lireFiche(m.table, id) : undefined;
+  await magasin.enregistrerFiche(m.table, record, utilisateur);
+  const champs = champsRemplaces(m.table, avant, record);
+  if (!champs.length) return;
+  await magasin.journaliser(utilisateur, 'CONFLIT_RESOLU_LOCAL', `${m.table}:${id}`, `Valeurs remplacées : ${champs.join(', ')}`);
+  suites.remplacementSignale(messageRemplacement(m.table, id, utilisateur, champs));
+}
+
 function retenir(appliquees: string[], op: string | undefined): void {
   if (!op) return;
   appliquees.push(op);
@@ -188,7 +208,7 @@ export async function tirerEtAppliquer(
       // An entry for a table this version does not know is skipped, not kept.
       if (estTableModule(m.table)) {
         const utilisateur = m.utilisateur || UTILISATEUR_COLLAB_WIFI;
-        if (m.type === 'upsert') await magasin.enregistrerFiche(m.table, recordTire(m.record), utilisateur);
+        if (m.type === 'upsert') await appliquerUpsert(magasin, suites, m, utilisateur);
         else await magasin.supprimerFiche(m.table, m.id, utilisateur);
         nbAppliquees++;
       }

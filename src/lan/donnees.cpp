@@ -79,6 +79,9 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
         return reponseErreur(400, "Table illisible sur l'appareil maître : liste d'enregistrements attendue.");
 
     Json* existant = premierAvecId(liste, id);
+    // A forced choice over a newer stored version replaces what was changed meanwhile: the pull says
+    // so, and the main device tells its owner which of their values went.
+    bool versionRemplacee = false;
     std::uint64_t nouvelleVersion = 1;
     std::string creeLe = maintenant;
     if (existant != nullptr) {
@@ -91,6 +94,7 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
                                          {"current", *existant},
                                          {"revision", rt.revision}});
         }
+        versionRemplacee = force && baseVersion && *baseVersion < courante;
         const std::uint64_t depart = baseVersion && *baseVersion > courante ? *baseVersion : courante;
         if (depart == kVersionMax)
             return refusVersionMaximale(rt, *existant, "Version maximale atteinte : cette fiche ne peut plus être modifiée.");
@@ -114,8 +118,9 @@ Reponse upsert(const Json& corps, WifiRuntime& rt, const std::string& table, con
     retirerTombstones(rt.tombstones, table, id);
     rt.oublierSnapshotEcrit();
     noterOperationAppliquee(rt, opUuid);
-    rt.mutations.push_back(
-        Json{{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", copie}, {"utilisateur", utilisateur}});
+    Json mutation{{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", copie}, {"utilisateur", utilisateur}};
+    if (versionRemplacee) mutation["force"] = true;
+    rt.mutations.push_back(std::move(mutation));
     rt.revision += 1;
     ecrireFichierEtat(rt, maintenantMs);
     return reponseJson(200, Json{{"ok", true}, {"record", std::move(copie)}, {"revision", rt.revision}});

@@ -69,12 +69,14 @@ TEST_F(LanMutations, OrdreDesRefus) {
 }
 
 TEST_F(LanMutations, RegleDeConflit) {
-    // A stored record at version 3 (or without a version) receives upserts with various bases.
-    struct Cas { std::optional<Json> versionStockee; std::optional<Json> base; bool force; int statut; int versionApres; } cas[] = {
-        {Json(3), Json(2), false, 409, 3}, {Json(3), Json(2), true, 200, 4}, {Json(3), Json(5), false, 200, 6},
-        {Json(3), std::nullopt, false, 200, 4}, {Json(3), Json(3), false, 200, 4}, {std::nullopt, Json(0), false, 409, 1},
-        {std::nullopt, Json(1), false, 200, 2}, {Json(3), Json(-1), false, 200, 4}, {Json(3), Json(2.5), false, 200, 4},
-        {Json("7"), Json(0), false, 409, 1},
+    // A stored record at version 3 (or without a version) receives upserts with various bases. Only
+    // a forced choice over a newer stored version is handed to the main device as one that replaced
+    // changes made there.
+    struct Cas { std::optional<Json> versionStockee; std::optional<Json> base; bool force; int statut; int versionApres; bool remplace; } cas[] = {
+        {Json(3), Json(2), false, 409, 3, false}, {Json(3), Json(2), true, 200, 4, true}, {Json(3), Json(5), false, 200, 6, false},
+        {Json(3), std::nullopt, false, 200, 4, false}, {Json(3), Json(3), false, 200, 4, false}, {std::nullopt, Json(0), false, 409, 1, false},
+        {std::nullopt, Json(1), false, 200, 2, false}, {Json(3), Json(-1), false, 200, 4, false}, {Json(3), Json(2.5), false, 200, 4, false},
+        {Json("7"), Json(0), false, 409, 1, false}, {Json(3), Json(3), true, 200, 4, false}, {Json(3), std::nullopt, true, 200, 4, false},
     };
     int n = 0;
     for (const auto& c : cas) {
@@ -94,6 +96,7 @@ TEST_F(LanMutations, RegleDeConflit) {
             EXPECT_EQ(stocke("r1")["version_enregistrement"], c.versionApres);
             EXPECT_EQ(stocke("r1")["cree_le"], "2026-01-01T00:00:00.000Z");
             EXPECT_EQ(rt.revision, revision + 1);
+            EXPECT_EQ(rt.mutations.back().value("force", false), c.remplace);
         }
     }
 }
