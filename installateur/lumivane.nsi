@@ -22,6 +22,8 @@ SetCompressor /SOLID lzma
 !include "FileFunc.nsh"
 
 !define CLE_DESINSTALLATION "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIANT}"
+; Backquoted wherever it is used: the name holds an apostrophe.
+; The name holds an apostrophe: the commands that use it are quoted with backquotes.
 !define REGLE_PARE_FEU "${PRODUIT} (appareils de l'équipe)"
 !define DESINSTALLATEUR "desinstaller.exe"
 ; Where the WebView2 runtime (stable channel) registers itself.
@@ -40,7 +42,7 @@ ShowUninstDetails show
 !define MUI_UNICON "${ICONE}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
-!define MUI_WELCOMEPAGE_TEXT "Cet assistant installe ${PRODUIT} ${VERSION} pour tous les utilisateurs de cet ordinateur.$\r$\n$\r$\nLors d'une mise à jour, les données du studio (contrats, clients, caisse…) sont conservées.$\r$\n$\r$\nLe pare-feu Windows sera ouvert sur le port ${PORT} pour les réseaux privés uniquement, afin que les téléphones de l'équipe puissent se connecter."
+!define MUI_WELCOMEPAGE_TEXT "Cet assistant installe ${PRODUIT} ${VERSION} pour tous les utilisateurs de cet ordinateur.$\r$\n$\r$\nLors d'une mise à jour, les données du studio (contrats, clients, caisse…) sont conservées.$\r$\n$\r$\nLe pare-feu Windows sera ouvert à ${PRODUIT} (ports TCP ${PORTS}) pour les réseaux privés uniquement, afin que les téléphones de l'équipe puissent se connecter."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -110,9 +112,9 @@ Section "${PRODUIT} (obligatoire)" SecProgramme
   ; The team devices reach the program on its port: allowed for this program, on private networks
   ; only (a café's or a hotel's public Wi-Fi stays closed). The rule of an earlier version goes first
   ; so that an upgrade leaves exactly one.
-  nsExec::ExecToLog '"$SYSDIR\netsh.exe" advfirewall firewall delete rule name="${REGLE_PARE_FEU}"'
+  nsExec::ExecToLog `"$SYSDIR\netsh.exe" advfirewall firewall delete rule name="${REGLE_PARE_FEU}"`
   Pop $0
-  nsExec::ExecToLog '"$SYSDIR\netsh.exe" advfirewall firewall add rule name="${REGLE_PARE_FEU}" dir=in action=allow program="$INSTDIR\lumivane.exe" enable=yes profile=private protocol=TCP localport=${PORTS}'
+  nsExec::ExecToLog `"$SYSDIR\netsh.exe" advfirewall firewall add rule name="${REGLE_PARE_FEU}" dir=in action=allow program="$INSTDIR\lumivane.exe" enable=yes profile=private protocol=TCP localport=${PORTS}`
   Pop $0
   ${If} $0 != "0"
     DetailPrint "La règle du pare-feu n'a pas pu être créée ($0) : Windows demandera l'autorisation au premier partage ; cochez alors « Réseaux privés »."
@@ -150,7 +152,7 @@ Section "un.${PRODUIT}" SecUnProgramme
   SectionIn RO
   SetShellVarContext all
   SetRegView 64
-  nsExec::ExecToLog '"$SYSDIR\netsh.exe" advfirewall firewall delete rule name="${REGLE_PARE_FEU}"'
+  nsExec::ExecToLog `"$SYSDIR\netsh.exe" advfirewall firewall delete rule name="${REGLE_PARE_FEU}"`
   Pop $0
   Delete "$SMPROGRAMS\${PRODUIT}.lnk"
   Delete "$DESKTOP\${PRODUIT}.lnk"

@@ -65,7 +65,13 @@ attendre_prefixe
 verifier "mise à jour $VERSION installée en silence (code $code)" test "$code" -eq 0
 verifier "lumivane.exe dans Program Files, identique au construit" cmp -s "$EXE" "$DOSSIER/lumivane.exe"
 verifier "désinstallateur dans Program Files" test -f "$DOSSIER/desinstaller.exe"
-lien_vers_programme() { [ -f "$1" ] && { strings -a "$1"; strings -a -el "$1"; } | grep -qF "$PRODUIT\\lumivane.exe"; }
+# The target as the shortcut stores it (ANSI and UTF-16). Read whole first: `grep -q` ending the
+# pipe early would fail it under pipefail.
+lien_vers_programme() {
+  [ -f "$1" ] || return 1
+  local textes; textes=$(strings -a "$1"; strings -a -el "$1")
+  grep -qF "C:\\Program Files\\$PRODUIT\\lumivane.exe" <<<"$textes"
+}
 verifier "raccourci du menu Démarrer vers lumivane.exe" lien_vers_programme "$MENU"
 verifier "raccourci du Bureau vers lumivane.exe" lien_vers_programme "$BUREAU"
 for attendu in "DisplayName=$PRODUIT" "DisplayVersion=$VERSION" "Publisher=ZERPAL" \
@@ -126,6 +132,7 @@ autre origine hors du filtre|^ressource-hors-filtre https://autre\.example/scrip
 fenêtre montrée après le chargement, avec son titre|^fenetre visible=1 titre=ZERPAL Lumivane Pro$
 appel du pont répondu avec son id|^script window\.[A-Za-z_]+ && window\.[A-Za-z_]+\(7, true, ".*actif
 appel d'une autre origine refusé avec son id|^script window\.[A-Za-z_]+ && window\.[A-Za-z_]+\(8, false, "Commande refus
+lecture du pare-feu répondue (Windows lu)|^script window\.[A-Za-z_]+ && window\.[A-Za-z_]+\(9, true, ".*\\"lu\\":true
 navigation vers un autre site refusée|^navigation https://autre\.example/page\.html refusee$
 navigation dans l'application permise|^navigation https://lumivane\.localhost/index\.html permise$
 nouvelle fenêtre refusée|^nouvelle-fenetre refusee$
@@ -140,7 +147,8 @@ attendre_prefixe
 verifier "programme retiré de Program Files" test ! -e "$DOSSIER"
 verifier "raccourcis retirés" test ! -e "$MENU" -a ! -e "$BUREAU"
 verifier "clé de désinstallation retirée" test -z "$(valeur_registre "$CLE_DESINSTALLATION" DisplayName)"
-verifier "pare-feu : règle retirée" test "$(grep -E 'firewall (add|delete) rule' "$NETSH" | tail -1)" = "\"C:\\windows\\system32\\netsh.exe\" $regle_retiree"
+derniere_commande() { grep -E 'firewall (add|delete) rule' "$NETSH" | tail -1; }
+verifier "pare-feu : règle retirée ($(derniere_commande))" test "$(derniere_commande | sed 's/^"[^"]*" //')" = "$regle_retiree"
 verifier "données gardées par la désinstallation silencieuse" grep -qx "contrat 2024-017" "$LOCAL/com.zerpal.lumivane/webview/donnees-essai.txt"
 verifier "fichier d'état du partage gardé" test -f "$LOCAL/ZERPAL/com.zerpal.lumivane/wifi_state.json"
 timeout 30 "$WINESERVER" -k 2>/dev/null

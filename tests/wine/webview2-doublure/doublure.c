@@ -8,8 +8,8 @@
  *   1. the engine asks for the entry page and a missing file through the program's resource
  *      filter, and records the answers (status, headers, size, start of the page);
  *   2. the page has loaded: the program should show its window;
- *   3. the page posts a bridge call, then a page of another origin posts one: the program answers
- *      each through ExecuteScript with the request id;
+ *   3. the page posts a bridge call, then a page of another origin posts one, then the page asks
+ *      for the firewall's reading: the program answers each through ExecuteScript with its id;
  *   4. a navigation to another site and a new window are asked for: the program refuses both;
  *   5. the window is closed.
  *
@@ -151,7 +151,7 @@ static struct {
   Abonnes messages, ressources, navigations, chargements, fenetres;
   int etape;
   int attente;
-  int reponse_pont, reponse_refus;
+  int reponse_pont, reponse_refus, reponse_pare_feu;
 } moteur;
 
 static void abonner(Abonnes *a, IUnknown *h, EventRegistrationToken *jeton) {
@@ -407,6 +407,8 @@ static VOID CALLBACK avancer(HWND h, UINT m, UINT_PTR minuterie, DWORD t) {
       noter("fenetre visible=%d titre=%s", IsWindowVisible(moteur.fenetre) ? 1 : 0, utf8(titre));
       recevoir_message(L"{\"id\":7,\"commande\":\"etat_serveur_wifi\",\"args\":{}}", L"https://lumivane.localhost/index.html");
       recevoir_message(L"{\"id\":8,\"commande\":\"etat_serveur_wifi\",\"args\":{}}", L"https://autre.example/page.html");
+      recevoir_message(L"{\"id\":9,\"commande\":\"etat_pare_feu\",\"args\":{\"port\":47820}}",
+                       L"https://lumivane.localhost/index.html");
       break;
     }
     case 3:
@@ -417,11 +419,12 @@ static VOID CALLBACK avancer(HWND h, UINT m, UINT_PTR minuterie, DWORD t) {
     case 4:
       /* The bridge answers come from the command queue's thread through the program's dispatch:
        * wait for both, 10 s at most. */
-      if (!(moteur.reponse_pont && moteur.reponse_refus) && ++moteur.attente < 200) {
+      if (!(moteur.reponse_pont && moteur.reponse_refus && moteur.reponse_pare_feu) && ++moteur.attente < 200) {
         moteur.etape = 4;
         break;
       }
-      noter("reponses-attendues pont=%d refus=%d", moteur.reponse_pont, moteur.reponse_refus);
+      noter("reponses-attendues pont=%d refus=%d pare-feu=%d", moteur.reponse_pont, moteur.reponse_refus,
+            moteur.reponse_pare_feu);
       noter("fermeture");
       PostMessageW(moteur.fenetre, WM_CLOSE, 0, 0);
       return;
@@ -455,6 +458,7 @@ static HRESULT STDMETHODCALLTYPE vue_executer(Objet *o, LPCWSTR script, ICoreWeb
   noter("script %s", s);
   if (strstr(s, "(7, true,")) moteur.reponse_pont = 1;
   if (strstr(s, "(8, false,")) moteur.reponse_refus = 1;
+  if (strstr(s, "(9, ")) moteur.reponse_pare_feu = 1;
   if (h) h->lpVtbl->Invoke(h, S_OK, L"null");
   return S_OK;
 }
