@@ -40,7 +40,7 @@ TEST(PareFeu, ReglesQuiCouvrentLeProgrammeSurSonPort) {
     autrePort.ports = "80";
     // What Windows adds when the person answers its prompt with "Annuler": a block for the program.
     const RegleParefeu refus{true, false, true, PROFIL_PUBLIC | PROFIL_PRIVE, PROGRAMME, "*", 256};
-    const RegleParefeu portPourTous{true, true, true, PROFIL_PRIVE | PROFIL_PUBLIC, "", "47820", 256};
+    const RegleParefeu portPourTous{true, true, true, PROFIL_PRIVE | PROFIL_PUBLIC, "", "47800-47900", 256};
 
     const struct {
         const char* nom;
