@@ -33,7 +33,7 @@ DEB=$(ls "$RACINE"/build/paquet/zerpal-lumivane_*.deb | head -1)
 reussi "paquet construit : $(basename "$DEB") ($(stat -c %s "$DEB") octets)"
 
 echo "-- lintian"
-timeout 600 lintian --no-tag-display-limit "$DEB" >"$JOURNAL/lintian.log" 2>&1
+timeout 600 lintian --tag-display-limit 0 "$DEB" >"$JOURNAL/lintian.log" 2>&1
 code=$?
 cat "$JOURNAL/lintian.log"
 verifier "lintian : aucune erreur (code $code)" test -z "$(grep -E '^E: ' "$JOURNAL/lintian.log")" -a "$code" -le 1
@@ -44,7 +44,9 @@ echo "Depends: $DEPENDS"
 for lib in libgtk-3-0 libwebkit2gtk-4.1-0; do
   verifier "dépend de $lib" grep -qE "(^|, )$lib( |,|$)" <<<"$DEPENDS"
 done
-verifier "aucune dépendance de construction" test -z "$(tr ',|' '\n\n' <<<"$DEPENDS" | grep -E -- '-dev\b|build-essential|cmake|g\+\+|gcc|nodejs|npm|pkg-config')"
+# Package names alone (versions and alternatives aside), none of them a build tool or a -dev.
+noms=$(tr ',|' '\n\n' <<<"$DEPENDS" | awk '{ print $1 }')
+verifier "aucune dépendance de construction" test -z "$(grep -E -- '-dev$|^(build-essential|cmake|gcc(-[0-9]+)?|g\+\+(-[0-9]+)?|nodejs|npm|pkg-config|dpkg-dev)$' <<<"$noms")"
 
 echo "-- installation dans une racine jetable"
 R=$(mktemp -d)
