@@ -52,6 +52,7 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_COMPONENTSPAGE_TEXT_TOP "Les données du studio (contrats, clients, tarifs, matériel, caisse, comptes de l'équipe, journal) sont conservées, sauf si vous cochez la dernière case : elles seraient alors effacées définitivement pour cet utilisateur Windows."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
