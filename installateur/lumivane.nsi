@@ -145,10 +145,6 @@ SectionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SecBureau} "Une icône ${PRODUIT} sur le Bureau de tous les utilisateurs."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
-Function un.onInit
-  SetRegView 64
-FunctionEnd
-
 Section "un.${PRODUIT}" SecUnProgramme
   SectionIn RO
   SetShellVarContext all
@@ -174,6 +170,16 @@ Section /o "un.Supprimer aussi les données du studio (perte définitive)" SecUn
   RMDir "$LOCALAPPDATA\ZERPAL"
   DetailPrint "Données de ${PRODUIT} supprimées pour cet utilisateur."
 SectionEnd
+
+; "/SUPPRIMER_DONNEES" ticks the data box from the command line, for a silent full removal
+; ("desinstaller.exe /S /SUPPRIMER_DONNEES"); without it a silent uninstall keeps the data.
+Function un.onInit
+  SetRegView 64
+  ${un.GetOptions} $CMDLINE "/SUPPRIMER_DONNEES" $0
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SecUnDonnees} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecUnProgramme} "Retire le programme, ses raccourcis, sa règle du pare-feu et son entrée dans « Applications »."

@@ -1,6 +1,7 @@
 # Sourced by scripts/couche-wine.sh (which gives WINE, SORTIE, EXE, JOURNAL, reussi and echoue):
-# the installer, the window with the stand-in WebView2 runtime, and the uninstaller, in a Wine
-# prefix of their own made afresh on every run, so no earlier run's files or keys count.
+# the installer, the window with the stand-in WebView2 runtime, and the uninstaller (keeping the
+# data, then, asked on its command line, removing them), in a Wine prefix of their own made afresh
+# on every run, so no earlier run's files or keys count.
 PRODUIT="ZERPAL Lumivane Pro"
 VERSION=$(python3 -c 'import json; print(json.load(open("package.json"))["version"])')
 CLE_DESINSTALLATION='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\com.zerpal.lumivane'
@@ -151,5 +152,13 @@ derniere_commande() { grep -E 'firewall (add|delete) rule' "$NETSH" | tail -1; }
 verifier "pare-feu : règle retirée ($(derniere_commande))" test "$(derniere_commande | sed 's/^"[^"]*" //')" = "$regle_retiree"
 verifier "données gardées par la désinstallation silencieuse" grep -qx "contrat 2024-017" "$LOCAL/com.zerpal.lumivane/webview/donnees-essai.txt"
 verifier "fichier d'état du partage gardé" test -f "$LOCAL/ZERPAL/com.zerpal.lumivane/wifi_state.json"
+
+echo "-- désinstallation silencieuse qui retire aussi les données (/SUPPRIMER_DONNEES)"
+timeout 300 "$WINE" "$INSTALLATEUR" /S >>"$JOURNAL/installation.log" 2>&1
+attendre_prefixe
+timeout 300 "$WINE" "$DOSSIER/desinstaller.exe" /S /SUPPRIMER_DONNEES >>"$JOURNAL/desinstallation.log" 2>&1
+attendre_prefixe
+verifier "programme retiré" test ! -e "$DOSSIER"
+verifier "données du studio retirées, demandées" test ! -e "$LOCAL/com.zerpal.lumivane" -a ! -e "$LOCAL/ZERPAL"
 timeout 30 "$WINESERVER" -k 2>/dev/null
 rm -rf "$T"
