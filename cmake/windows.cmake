@@ -36,6 +36,19 @@ if(LUMIVANE_TESTS)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
   endif()
+
+  # The stand-in WebView2 runtime of the Wine layer (tests only: never beside the program, never
+  # in the installer). Named as the runtime's own DLL, in a folder of its own.
+  add_library(webview2_doublure SHARED ${RACINE}/tests/wine/webview2-doublure/doublure.c)
+  set_target_properties(webview2_doublure PROPERTIES
+    PREFIX "" OUTPUT_NAME EmbeddedBrowserWebView
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/doublure-webview2 C_STANDARD 11)
+  target_include_directories(webview2_doublure SYSTEM PRIVATE ${LUMIVANE_ENTETES})
+  target_link_libraries(webview2_doublure PRIVATE ole32 user32 uuid)
+  # netsh.exe's stand-in: the installer's firewall commands, written down instead of run.
+  add_executable(netsh_enregistreur ${RACINE}/tests/wine/netsh-enregistreur.c)
+  set_target_properties(netsh_enregistreur PROPERTIES
+    OUTPUT_NAME netsh RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/doublure-netsh)
 endif()
 
 # The desktop executable: GUI subsystem, the WebView2 window, the version resource, the manifest
@@ -62,4 +75,16 @@ function(lumivane_executable_windows)
     COMMAND sh ${RACINE}/scripts/tailles.sh $<TARGET_FILE:lumivane> ${DIST}
     DEPENDS lumivane
     VERBATIM)
+
+  # The installer, beside the executable, with its icon and version.
+  find_program(MAKENSIS makensis REQUIRED)
+  set(INSTALLATEUR ${CMAKE_BINARY_DIR}/Lumivane-Pro-${PROJECT_VERSION}-installation.exe)
+  add_custom_command(
+    OUTPUT ${INSTALLATEUR}
+    COMMAND sh ${RACINE}/installateur/construire.sh ${PROJECT_VERSION} $<TARGET_FILE:lumivane> ${ICONE} ${INSTALLATEUR}
+    DEPENDS lumivane ${ICONE} ${RACINE}/installateur/construire.sh ${RACINE}/installateur/lumivane.nsi
+            ${RACINE}/src/main/identite.hpp ${RACINE}/src/lan/constantes.hpp
+    COMMENT "Windows installer (makensis)"
+    VERBATIM)
+  add_custom_target(installateur ALL DEPENDS ${INSTALLATEUR})
 endfunction()

@@ -6,7 +6,13 @@
 #   2. lan-harness.exe starts the LAN server, and curl from Linux reads /api/wifi/info on 127.0.0.1;
 #   3. lumivane.exe finds no WebView2 runtime (Wine has none), says so and exits cleanly;
 #   4. the executable's headers: GUI subsystem, manifest and version resource, the six-image icon,
-#      and no DLL outside Windows' own.
+#      and no DLL outside Windows' own;
+#   5. the installer, in a fresh prefix of its own: an earlier version installed silently, a data
+#      file written, this version installed over it (files, shortcuts, uninstall key, the firewall
+#      commands as netsh received them, the data file kept);
+#   6. the window: a stand-in WebView2 runtime (tests/wine/webview2-doublure) registered where the
+#      real one registers, the installed lumivane.exe run under Xvfb, the stand-in's journal read;
+#   7. the silent uninstaller: program, shortcuts, key and firewall rule gone, data kept.
 # Ends with "wine: N passed, M failed" (the GoogleTest cases plus one per check).
 set -uo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +27,8 @@ mkdir -p "$JOURNAL"
 
 export WINEPREFIX="$WINDOWS/wine" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko installers: nothing here needs them, and they would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy the installer's shortcuts into this machine's own menus.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
@@ -122,5 +129,8 @@ images=$(grep -c -- '--type=3 ' "$JOURNAL/wrestool.txt")
 
 printf "Taille de lumivane.exe : %s octets\n" "$(stat -c %s "$EXE")"
 timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true
+
+source "$RACINE/scripts/couche-wine-installation.sh"
+
 echo "wine: $OK passed, $KO failed"
 [ "$KO" -eq 0 ]

@@ -28,7 +28,8 @@ COUCHES=(
   "hote-asan      asan    GoogleTest sous ASan+UBSan"
   "hote-tsan      -       GoogleTest sous TSan (concurrence)"
   "fuzz           -       fuzzing du serveur LAN (rejeu + 60 s)"
-  "wine           -       construction Windows sous Wine"
+  "wine           -       construction Windows sous Wine, installateur"
+  "paquet         hote    paquet Debian (lintian, installation d'essai)"
 )
 COUCHES_RAPIDES=(types vitest hote)
 
@@ -125,6 +126,7 @@ commande_couche() {
     hote-tsan) tests/tsan.sh ;;
     fuzz) tests/fuzz/lancer.sh ;;
     wine) scripts/couche-wine.sh ;;
+    paquet) scripts/couche-paquet.sh ;;
     *) echo "couche inconnue : $1"; return 2 ;;
   esac
 }

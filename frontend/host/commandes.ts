@@ -1,6 +1,8 @@
-// The host commands (the eight of the system, and the acknowledgement of a pulled batch): the arguments each takes and what its answer means to the front end.
+// The host commands: the arguments each takes and what its answer means to the front end.
 // The bridge carries text; each command's answer is read here, once, into a typed value, so no
 // screen or service parses host answers by itself.
+
+import { lireEtatPareFeu, type EtatPareFeu } from './pareFeu';
 
 /** A team device's session as the LAN server reports it (token included: the owner revokes by it). */
 export interface SessionWifi {
@@ -64,6 +66,7 @@ export interface CommandesHote {
   tirer_mutations_wifi: { args: { acquitter?: number }; resultat: ResultatTirage };
   acquitter_mutations_wifi: { args: { lot: number }; resultat: { ok: boolean } };
   revoquer_session_wifi: { args: { token: string }; resultat: void };
+  etat_pare_feu: { args: { port: number }; resultat: EtatPareFeu };
 }
 
 export type NomCommande = keyof CommandesHote;
@@ -166,4 +169,5 @@ export const LECTEURS: { [K in NomCommande]: (reponse: string | null) => Resulta
   tirer_mutations_wifi: (r) => lireTirage(json(r, 'tirer_mutations_wifi')),
   acquitter_mutations_wifi: (r) => ({ ok: json(r, 'acquitter_mutations_wifi').ok === true }),
   revoquer_session_wifi: rien,
+  etat_pare_feu: (r) => lireEtatPareFeu(json(r, 'etat_pare_feu')),
 };

@@ -8,3 +8,5 @@ export { sauverFichier, sauverFichierOctets, nomDossierApplication } from './fic
 export type { ResultatSauvegarde } from './fichiers';
 export { octetsVersBase64, texteVersBase64, base64VersOctets } from './base64';
 export { ouvrirLienExterne } from './liens';
+export { lireEtatPareFeu } from './pareFeu';
+export type { EtatPareFeu, ProfilReseau } from './pareFeu';

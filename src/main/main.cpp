@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands/commandes_hote.hpp"
+#include "commands/pare_feu.hpp"
 #include "commands/registre_commandes.hpp"
 #include "lan/commandes_wifi.hpp"
 #include "lan/wifi_runtime.hpp"
@@ -37,6 +38,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     lumivane::RegistreCommandes commandes;
     lumivane::commandes::enregistrerCommandesFichiersEtLiens(commandes);
     lumivane::enregistrerCommandesWifi(commandes, wifi);
+    lumivane::commandes::enregistrerCommandePareFeu(commandes);
 
     // 3. The shell context, built on a start-up thread with an 8 MiB stack.
     std::optional<lumivane::shell::ContexteShell> contexte;

@@ -21,6 +21,7 @@ import { MESSAGE_COPIE_IMPOSSIBLE, copierTexte } from '../services/pressePapiers
 import { useService } from '../services/useService';
 import { basculerAcces, creerCollaborateur, inviterANouveau, validerCodeALaMain, type ContexteEquipe, type ResultatEquipe } from './actionsEquipe';
 import { useAnnoncesSync } from './annonceSync';
+import { AvisPareFeu } from './AvisPareFeu';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePaquets } from './CartePaquets';
 import { CartePartage } from './CartePartage';
@@ -162,6 +163,7 @@ export function EcranEquipe() {
       </div>
       <div class="zerpal-equipe-cartes">
         <CartePartage occupe={occupe} surBasculer={() => void basculerPartage()} surRevoquer={(s) => void revoquerAppareil(s)} />
+        <AvisPareFeu />
         <FormulaireCollaborateur telephoneInitial={prefixeTelephone(c.structure.paysCode)} wifi={wifi} surWifi={setWifi} surCreer={creer} />
         {invitationAffichee && (
           <BlocInvitation
