@@ -20,6 +20,7 @@ COUCHES=(
   "types          -       tsc --noEmit"
   "vitest         -       Vitest (front end)"
   "hote           hote    GoogleTest via CTest"
+  "modele         hote    modèle aléatoire du chemin d'équipe (serveur LAN réel)"
   "playwright     hote    Playwright sur Chromium"
   "bureau         hote    fenêtre de bureau (WebKitGTK sous Xvfb)"
   "deux-appareils hote    appareil maître + téléphone d'équipe"
@@ -99,7 +100,7 @@ compter_playwright() {   # "  12 passed (30s)" / "  1 failed" / "  1 flaky"
 compter() {   # layer name, log file, exit code -> "ok ko"
   case "$1" in
     types|fuzz) [ "$3" -eq 0 ] && echo "1 0" || echo "0 1" ;;
-    vitest) compter_vitest "$2" ;;
+    vitest|modele) compter_vitest "$2" ;;
     playwright) compter_playwright "$2" ;;
     hote|hote-asan|hote-tsan) compter_ctest "$2" ;;
     bureau|coupure|coupure-lan) compter_ligne "$2" bureau ;;
@@ -115,6 +116,7 @@ commande_couche() {
     types) npx tsc --noEmit -p tsconfig.json ;;
     vitest) npx vitest run ;;
     hote) ctest --test-dir build --output-on-failure -j2 ;;
+    modele) npx vitest run --config vitest.modele.config.ts ;;
     playwright) npx playwright test ;;
     bureau) e2e/bureau/lancer.sh ;;
     deux-appareils) e2e/deux-appareils/lancer.sh ;;
