@@ -5,12 +5,12 @@
 // that the page is an ordinary plain-HTTP page (127.0.0.1 itself counts as a secure context).
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
 import { pbkdf2Sync, randomBytes, randomUUID } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { expect, type Page } from '@playwright/test';
+import { cheminHarness, portLibre } from '../frontend/sharing/modele/harnais';
 
 /** The name Chromium maps to the loopback address (see `ARGUMENTS_CHROMIUM_EQUIPE`). */
 export const HOTE_EQUIPE = 'equipe.lan';
@@ -22,26 +22,7 @@ export const ARGUMENTS_CHROMIUM_EQUIPE = [
 
 const DELAI_COMMANDE_MS = 10_000;
 
-/** The harness program: LUMIVANE_LAN_HARNESS, else the first one built in a usual build folder. */
-export function cheminHarness(): string {
-  const candidats = [process.env.LUMIVANE_LAN_HARNESS, 'build/lan-harness', 'build-lan/lan-harness'].filter((c): c is string => !!c);
-  const trouve = candidats.map((c) => resolve(c)).find((c) => existsSync(c));
-  if (!trouve) throw new Error(`lan-harness introuvable (${candidats.join(', ')}) : cmake --build <dossier> --target lan-harness`);
-  return trouve;
-}
-
-/** A TCP port nobody listens on right now. */
-export function portLibre(): Promise<number> {
-  return new Promise((ok, ko) => {
-    const s = createServer();
-    s.once('error', ko);
-    s.listen(0, '0.0.0.0', () => {
-      const adresse = s.address();
-      const port = typeof adresse === 'object' && adresse ? adresse.port : 0;
-      s.close(() => ok(port));
-    });
-  });
-}
+export { cheminHarness, portLibre };
 
 export interface EtatServeur {
   actif: boolean;

@@ -9,7 +9,7 @@ import {
   lancerChromium, nouveauTelephone, ouvrirAnnuaire, ouvrirMaitre, premierAcces, resume, saisirZone,
 } from '../../e2e/deux-appareils/outils.mjs';
 import { pourBanc } from '../commun/figure.mjs';
-import { portLibre } from '../commun/port-libre.mjs';
+import { portLibre } from '../../e2e/port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 const EDITIONS = Number(process.env.BANC_EDITIONS ?? 50);

@@ -6,7 +6,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { setTimeout as attendre } from 'node:timers/promises';
 import { PiloteWebKit } from '../../e2e/bureau/webdriver.mjs';
 import { pourBanc } from '../commun/figure.mjs';
-import { portLibre } from '../commun/port-libre.mjs';
+import { portLibre } from '../../e2e/port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 const DUREE_S = Number(process.env.BANC_CPU_DUREE_S ?? 60);

@@ -2,10 +2,10 @@
 // Each scenario is a named async function; later work adds its own to SCENARIOS.
 // Ends with "bureau: N passed, M failed".
 import { createServer } from 'node:http';
-import { createServer as createTcpServer } from 'node:net';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PiloteWebKit } from './webdriver.mjs';
+import { portLibre } from '../port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 const PROFIL = process.env.USERPROFILE;
@@ -366,23 +366,12 @@ export const SCENARIOS = {
   },
 };
 
-/** A TCP port nothing listens on now, as the system hands one out. */
-function portLibreTcp() {
-  return new Promise((ok, ko) => {
-    const srv = createTcpServer();
-    srv.once('error', ko);
-    srv.listen(0, '0.0.0.0', () => {
-      const { port } = srv.address();
-      srv.close(() => ok(port));
-    });
-  });
-}
 
 async function principal() {
   verifier(BINAIRE && existsSync(BINAIRE), `binaire introuvable : ${BINAIRE}`);
   // The program (started by the driver, which passes this environment on) shares on a free port of
   // this run, never on the studio's.
-  process.env.LUMIVANE_ESSAI_PORT_WIFI ??= String(await portLibreTcp());
+  process.env.LUMIVANE_ESSAI_PORT_WIFI ??= String(await portLibre());
   const pilote = new PiloteWebKit(Number(process.env.LUMIVANE_PORT_WEBDRIVER ?? 4444));
   await pilote.demarrer();
   let ok = 0;

@@ -6,12 +6,12 @@
 // Usage: node e2e/bureau/coupure-lan.mjs <lan-harness> [number of kill points, 3 by default]
 // Ends with "bureau: N passed, M failed".
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import { existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as attendre } from 'node:timers/promises';
+import { portLibre } from '../port-libre.mjs';
 
 const [HARNESS, nombre] = process.argv.slice(2);
 const POINTS = Number(nombre ?? 3);
@@ -35,17 +35,6 @@ const SNAPSHOT = JSON.stringify({
   tombstones: [],
 });
 
-/** A port nothing listens on now, as the system hands one out. */
-function portLibre() {
-  return new Promise((ok, ko) => {
-    const srv = createServer();
-    srv.once('error', ko);
-    srv.listen(0, '0.0.0.0', () => {
-      const { port } = srv.address();
-      srv.close(() => ok(port));
-    });
-  });
-}
 
 /** One run of the harness, in a process group of its own, answering one line per command. */
 class Harnais {

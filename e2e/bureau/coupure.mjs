@@ -11,9 +11,9 @@
 // Ends with "bureau: N passed, M failed", N + M being the kill points plus the final check.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import { setTimeout as attendre } from 'node:timers/promises';
 import { PiloteWebKit } from './webdriver.mjs';
+import { portLibre } from '../port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 /** A fixed driver port if one is given; otherwise each start takes a free one. */
@@ -59,17 +59,6 @@ const vivant = (pid) => {
   }
 };
 
-/** A port nothing listens on now, as the system hands one out. */
-function portLibre() {
-  return new Promise((ok, ko) => {
-    const serveur = createServer();
-    serveur.once('error', ko);
-    serveur.listen(0, '127.0.0.1', () => {
-      const { port } = serveur.address();
-      serveur.close(() => ok(port));
-    });
-  });
-}
 
 /**
  * WebKitWebDriver started in a process group of its own: the program it launches, and the

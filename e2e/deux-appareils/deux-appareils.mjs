@@ -3,12 +3,12 @@
 // server's plain-HTTP page. The scenarios run in order on one desktop session and one phone.
 // Ends with "deux-appareils: N passed, M failed".
 import { existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import {
   arreterPartage, attendreFicheMaitre, attendreTexte, attendreValeur, banniere, creerCollaborateur, creerContact, demarrerPartage,
   demarrerPilote, HOTE_EQUIPE, jeton, lancerChromium, lireTable, modifierZone, nouveauTelephone, ouvrirAnnuaire, ouvrirEquipe, ouvrirMaitre,
   premierAcces, saisirZone, snapshotServeur, verifier,
 } from './outils.mjs';
+import { portLibre } from '../port-libre.mjs';
 
 const BINAIRE = process.env.LUMIVANE_BINAIRE;
 const TABLE = 'clients_equipe_photo';
@@ -200,17 +200,6 @@ const SCENARIOS = {
   },
 };
 
-/** A port nothing listens on now, as the system hands one out. */
-function portLibre() {
-  return new Promise((ok, ko) => {
-    const srv = createServer();
-    srv.once('error', ko);
-    srv.listen(0, '0.0.0.0', () => {
-      const { port } = srv.address();
-      srv.close(() => ok(port));
-    });
-  });
-}
 
 async function principal() {
   verifier(BINAIRE && existsSync(BINAIRE), `binaire introuvable : ${BINAIRE}`);

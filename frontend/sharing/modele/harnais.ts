@@ -13,18 +13,20 @@ import { LECTEURS } from '../../host/commandes';
 
 const DELAI_COMMANDE_MS = 10_000;
 
+/** The harness program: LUMIVANE_LAN_HARNESS, else the first one built in a usual build folder. */
 export function cheminHarness(): string {
-  const chemin = resolve(process.env.LUMIVANE_HARNESS ?? 'build/lan-harness');
-  if (!existsSync(chemin)) throw new Error(`lan-harness introuvable : ${chemin} (construire d'abord)`);
-  return chemin;
+  const candidats = [process.env.LUMIVANE_LAN_HARNESS, 'build/lan-harness', 'build-lan/lan-harness'].filter((c): c is string => !!c);
+  const trouve = candidats.map((c) => resolve(c)).find((c) => existsSync(c));
+  if (!trouve) throw new Error(`lan-harness introuvable (${candidats.join(', ')}) : cmake --build <dossier> --target lan-harness`);
+  return trouve;
 }
 
-/** A TCP port nobody listens on right now. */
+/** A TCP port nobody listens on right now (on every address, where the LAN server listens). */
 export function portLibre(): Promise<number> {
   return new Promise((ok, ko) => {
     const s = createServer();
     s.once('error', ko);
-    s.listen(0, '127.0.0.1', () => {
+    s.listen(0, '0.0.0.0', () => {
       const adresse = s.address();
       const port = typeof adresse === 'object' && adresse ? adresse.port : 0;
       s.close(() => ok(port));
