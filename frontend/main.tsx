@@ -10,6 +10,9 @@ import './theme.css';
 import './shell/ecransEnregistres';
 import './documents/ecran/enregistrer';
 import { Application } from './shell/Application';
+import { marquerJalon } from './shell/jalons';
+
+marquerJalon('script');
 
 const racine = document.getElementById('root');
 if (racine) render(<Application />, racine);

@@ -20,6 +20,7 @@ import {
 import { demarrer, dependancesParDefaut, type ResultatDemarrage } from './demarrage';
 import { dispositionPour, estTelephone } from './disposition';
 import { useFenetre } from './useFenetre';
+import { marquerJalon } from './jalons';
 import { MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
 import { composantEcran, ecranConnexionSecondaire, ecranDisponible } from './ecrans';
 import { identifiantAppareil } from './identifiantAppareil';
@@ -94,6 +95,7 @@ export function Application(props: { services?: ServicesCoquille }) {
       lireEtatPartage: () => services.partage.chargerEtat(),
     })
       .then((r: ResultatDemarrage) => {
+        marquerJalon('donnees');
         services.donnees.definirStructure(r.structure);
         services.donnees.definirComptes(r.comptesFiches);
         services.partage.remplacerInvitations(lireInvitations(r.invitations));
