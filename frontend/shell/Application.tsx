@@ -82,6 +82,7 @@ export function Application(props: { services?: ServicesCoquille }) {
   navRef.current = nav;
   const intercepteurs = useRef(new Map<NiveauRetour, Set<() => boolean>>());
   const formationEnAttente = useRef<boolean | null>(null);
+  const compterApresPremierEcran = useRef(false);
 
   const droits = droitsSession(etatSession);
   const utilisateur = utilisateurSession(etatSession);
@@ -97,7 +98,8 @@ export function Application(props: { services?: ServicesCoquille }) {
       .then((r: ResultatDemarrage) => {
         marquerJalon('donnees');
         services.donnees.definirStructure(r.structure);
-        services.donnees.definirComptes(r.comptesFiches);
+        if (r.comptesFiches) services.donnees.definirComptes(r.comptesFiches);
+        else compterApresPremierEcran.current = true;
         services.partage.remplacerInvitations(lireInvitations(r.invitations));
         // A team device whose tab kept a live session opens on its account at once.
         const compteEquipe = r.secondaire ? (services.clientEquipe.get().compte as CompteLocal | null) : null;
@@ -109,6 +111,14 @@ export function Application(props: { services?: ServicesCoquille }) {
         setChargement('erreur');
       });
   }, []);
+
+  // A start on the assistant or the PIN screen counts the records once that screen is drawn (effects
+  // run after the paint): the counts are ready for the home screen, and never delay the first screen.
+  useEffect(() => {
+    if (chargement !== 'pret' || !compterApresPremierEcran.current) return;
+    compterApresPremierEcran.current = false;
+    void services.donnees.rafraichirComptes();
+  }, [chargement]);
 
   // A team device counts the records of its snapshot; it keeps none of its own.
   const rafraichirComptes = (): void =>
