@@ -54,6 +54,17 @@ void poserIcones(GtkWindow* fenetre) {
     }
 }
 
+// The window's own background, drawn where the web view has not drawn yet.
+void peindreFondFenetre(GtkWidget* fenetre, const GdkRGBA& couleur) {
+    // The colour is written back from its parsed value: no text of the page reaches the style sheet.
+    std::unique_ptr<gchar, decltype(&g_free)> texte(gdk_rgba_to_string(&couleur), g_free);
+    const std::string css = std::string("window { background-color: ") + texte.get() + "; }";
+    RefG<GtkCssProvider> style(gtk_css_provider_new());
+    if (!gtk_css_provider_load_from_data(style.get(), css.c_str(), -1, nullptr)) return;
+    gtk_style_context_add_provider(gtk_widget_get_style_context(fenetre), GTK_STYLE_PROVIDER(style.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 class ShellGtk final : public Shell {
 public:
     explicit ShellGtk(const ContexteShell& contexte) : Shell(contexte, std::string(identite::ORIGINE_APPLICATION)) {}
@@ -126,9 +137,26 @@ private:
 
     // The window is shown once the page has loaded (it paints the stored theme from its first
     // frame), so a dark-theme user never sees a blank white window first; a page that takes
-    // too long or fails still gets its window after a short wait.
-    static void chargementChange(WebKitWebView*, WebKitLoadEvent evenement, gpointer soi) {
-        if (evenement == WEBKIT_LOAD_FINISHED) static_cast<ShellGtk*>(soi)->montrerFenetre();
+    // too long or fails still gets its window after a short wait. Until the web process draws
+    // its first frame, the view shows its own background: the page's, read just before showing,
+    // instead of the toolkit's grey.
+    static void chargementChange(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer soi) {
+        if (evenement != WEBKIT_LOAD_FINISHED) return;
+        constexpr const char* FOND_PAGE = "getComputedStyle(document.documentElement).backgroundColor";
+        webkit_web_view_evaluate_javascript(vue, FOND_PAGE, -1, nullptr, nullptr, nullptr, fondLu, soi);
+    }
+    static void fondLu(GObject* source, GAsyncResult* resultat, gpointer soi) {
+        auto* vue = WEBKIT_WEB_VIEW(source);
+        if (RefG<JSCValue> valeur(webkit_web_view_evaluate_javascript_finish(vue, resultat, nullptr)); valeur.get()) {
+            std::unique_ptr<gchar, decltype(&g_free)> texte(jsc_value_is_string(valeur.get()) ? jsc_value_to_string(valeur.get()) : nullptr, g_free);
+            GdkRGBA couleur{};
+            // Opaque colours only: a transparent view would show the toolkit's grey again.
+            if (texte && gdk_rgba_parse(&couleur, texte.get()) && couleur.alpha == 1.0) {
+                webkit_web_view_set_background_color(vue, &couleur);
+                if (auto* shell = static_cast<ShellGtk*>(soi); shell->fenetre_) peindreFondFenetre(shell->fenetre_, couleur);
+            }
+        }
+        static_cast<ShellGtk*>(soi)->montrerFenetre();
     }
     static gboolean delaiAffichageEcoule(gpointer soi) {
         static_cast<ShellGtk*>(soi)->montrerFenetre();
@@ -212,7 +240,6 @@ std::optional<std::string> ShellGtk::executer_impl() {
     minimum.min_width = c.fenetre.largeurMin;
     minimum.min_height = c.fenetre.hauteurMin;
     gtk_window_set_geometry_hints(fenetre, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-    poserIcones(fenetre);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(vue_));
     g_signal_connect(widget, "destroy", G_CALLBACK(fenetreFermee), this);
 
@@ -220,6 +247,8 @@ std::optional<std::string> ShellGtk::executer_impl() {
     g_signal_connect(vue_, "load-changed", G_CALLBACK(chargementChange), this);
     g_timeout_add(kDelaiAffichageMaxMs, delaiAffichageEcoule, this);
     webkit_web_view_load_uri(vue_, adresseEntree().c_str());
+    // The web process starts with the load: the icons are decoded meanwhile, before the window shows.
+    poserIcones(fenetre);
     gtk_main();
     return std::nullopt;
 }
