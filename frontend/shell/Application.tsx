@@ -57,7 +57,16 @@ type Chargement = 'chargement' | 'erreur' | 'pret';
 const MODULES_MENU: readonly ModuleMenu[] = MODULES.map((m) => ({ id: m.id, nom: m.nom, nomCourt: m.nomCourt, icone: m.icone }));
 const PREMIER_MODULE = MODULES[0].id;
 
-export function Application(props: { services?: ServicesCoquille }) {
+interface Props {
+  services?: ServicesCoquille;
+  /**
+   * The screens that join the shell, when they load beside the first screen (the entry point's
+   * case): the assistant and the PIN screen show at once; any other first screen waits for them.
+   */
+  ecransCharges?: Promise<unknown>;
+}
+
+export function Application(props: Props) {
   const [services] = useState<ServicesCoquille>(() => props.services ?? creerServices());
   const etatSession = useService(services.session);
   const { structure, comptesFiches } = useService(services.donnees);
@@ -89,6 +98,13 @@ export function Application(props: { services?: ServicesCoquille }) {
   const autorise = (ecran: NomEcran): boolean => ecranDisponible(ecran) && ecranAutorise(ecran, droits, secondaire);
 
   // ---------- start sequence ----------
+  // The menus list the screens registered: the shell draws again once they have all joined.
+  const [, setEcransJoints] = useState(false);
+  const attendreEcrans = (): Promise<void> => (props.ecransCharges ?? Promise.resolve()).then(() => undefined, () => undefined);
+  useEffect(() => {
+    void attendreEcrans().then(() => setEcransJoints(true));
+  }, []);
+
   useEffect(() => {
     demarrer({
       ...dependancesParDefaut,
@@ -104,7 +120,9 @@ export function Application(props: { services?: ServicesCoquille }) {
         // A team device whose tab kept a live session opens on its account at once.
         const compteEquipe = r.secondaire ? (services.clientEquipe.get().compte as CompteLocal | null) : null;
         services.session.demarrer(r.secondaire, r.comptes, compteEquipe ? { ...r.choix, compte: compteEquipe } : r.choix);
-        setChargement('pret');
+        const { phase: premierEcran } = services.session.get();
+        if (premierEcran === 'assistant' || premierEcran === 'verrouille') setChargement('pret');
+        else void attendreEcrans().then(() => setChargement('pret'));
       })
       .catch((err: unknown) => {
         setErreurDemarrage(messageErreur('Impossible d’ouvrir la base de données locale', err));
