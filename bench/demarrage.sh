@@ -4,14 +4,14 @@
 # process start to the window mapped, the page loaded, the first paint and the first field
 # focusable, for the assistant (fresh profile), the PIN screen, and the PIN screen with 10 000
 # contracts; medians, maxima, each step's share, and the goal: first field ≤ 1.3 × floor + 300 ms.
-# Needs Xvfb, xev (x11-utils), WebKitWebDriver and the WebKitGTK headers.
+# Needs Xvfb, xev (x11-utils), xwd (x11-apps), WebKitWebDriver and the WebKitGTK headers.
 # Knobs: BANC_DEMARRAGE_TOURS (10), BANC_DEMARRAGE_CONTRATS (10 000).
 set -uo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PROGRAMME="${LUMIVANE_BINAIRE:-$RACINE/build/lumivane}"
 [ -x "$PROGRAMME" ] || { echo "programme introuvable : $PROGRAMME (construire d'abord)"; exit 1; }
-for outil in xvfb-run xev WebKitWebDriver pkg-config; do
-  command -v "$outil" >/dev/null || { echo "$outil introuvable (apt-get install -y xvfb x11-utils webkit2gtk-driver pkg-config)"; exit 1; }
+for outil in xvfb-run xev xwd WebKitWebDriver pkg-config; do
+  command -v "$outil" >/dev/null || { echo "$outil introuvable (apt-get install -y xvfb x11-utils x11-apps webkit2gtk-driver pkg-config)"; exit 1; }
 done
 
 PLANCHER="$RACINE/build/bench/plancher-demarrage"

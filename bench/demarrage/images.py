@@ -15,6 +15,7 @@ import struct
 import subprocess
 import sys
 import time
+import zlib
 
 ECHANTILLON = 16  # one pixel in ECHANTILLON along each axis
 
@@ -53,6 +54,26 @@ def classer(octets):
     return "#%02x%02x%02x" % dominante, part
 
 
+def ecrire_png(octets, chemin):
+    """The XWD frame as an 8-bit RGB PNG file."""
+    largeur, hauteur, par_ligne, par_pixel, pixels = lire_xwd(octets)
+    lignes = bytearray()
+    for y in range(hauteur):
+        ligne = pixels[y * par_ligne:y * par_ligne + largeur * par_pixel]
+        rgb = bytearray(largeur * 3)
+        rgb[0::3] = ligne[2::par_pixel]
+        rgb[1::3] = ligne[1::par_pixel]
+        rgb[2::3] = ligne[0::par_pixel]
+        lignes += b"\x00" + rgb
+    def morceau(genre, donnees):
+        return struct.pack(">I", len(donnees)) + genre + donnees + struct.pack(">I", zlib.crc32(genre + donnees))
+    with open(chemin, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(morceau(b"IHDR", struct.pack(">IIBBBBB", largeur, hauteur, 8, 2, 0, 0, 0)))
+        f.write(morceau(b"IDAT", zlib.compress(bytes(lignes), 6)))
+        f.write(morceau(b"IEND", b""))
+
+
 def principal():
     programme, secondes, dossier, fond = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4].lower()
     os.makedirs(dossier, exist_ok=True)
@@ -76,11 +97,7 @@ def principal():
         classe, part = classer(octets)
         classes.append({"ms": t, "classe": classe, "part": round(part, 2)})
         if classe != "noir" and enregistrees < 4:
-            chemin = os.path.join(dossier, f"image-{t:05d}ms.xwd")
-            with open(chemin, "wb") as f:
-                f.write(octets)
-            subprocess.run(["convert", f"xwd:{chemin}", chemin[:-4] + ".png"], check=False)
-            os.remove(chemin)
+            ecrire_png(octets, os.path.join(dossier, f"image-{t:05d}ms.png"))
             enregistrees += 1
     visibles = [c for c in classes if c["classe"] != "noir"]
     print(json.dumps({
