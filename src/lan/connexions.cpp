@@ -89,6 +89,11 @@ void ReserveFils::boucle(std::function<void()> travail) {
         travail();
         travail = nullptr;  // what the work held is released before the wait
         std::unique_lock<std::mutex> g(verrou_);
+        if (libres_ >= libresMax_) {
+            --vivants_;
+            filsPartis_.notify_all();  // under the lock: the reserve may be destroyed right after
+            return;
+        }
         ++libres_;
         // Any idle thread may take a work handed over: the count of idle ones was lowered for it.
         if (!travailArrive_.wait_for(g, attente_, [this] { return arret_ || !travaux_.empty(); }) || travaux_.empty()) {

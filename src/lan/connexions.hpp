@@ -54,10 +54,11 @@ private:
 // The threads that serve connections. A thread that has served one waits a short while for the
 // next instead of ending, so a new connection costs a hand-over rather than a thread's creation
 // (the largest cost of a short request). There are never more threads than connections being
-// served plus the idle ones, and an idle thread ends after `attente` without work. Thread-safe.
+// served plus the idle ones; at most `libresMax` threads wait (after a burst the others end at
+// once), and an idle thread ends after `attente` without work. Thread-safe.
 class ReserveFils {
 public:
-    explicit ReserveFils(std::chrono::milliseconds attente) : attente_(attente) {}
+    ReserveFils(std::chrono::milliseconds attente, std::size_t libresMax) : attente_(attente), libresMax_(libresMax) {}
     ReserveFils(const ReserveFils&) = delete;
     ReserveFils& operator=(const ReserveFils&) = delete;
     // Idle threads end at once; waits for every thread to have left (their work must be done).
@@ -74,6 +75,7 @@ private:
     void boucle(std::function<void()> travail);
 
     const std::chrono::milliseconds attente_;
+    const std::size_t libresMax_;
     mutable std::mutex verrou_;
     std::condition_variable travailArrive_;
     std::condition_variable filsPartis_;

@@ -57,7 +57,7 @@ bool attendreQue(F condition, std::chrono::milliseconds delai = std::chrono::sec
 }
 
 TEST(LanFils, UnFilLibreSertLaConnexionSuivante) {
-    ReserveFils fils(std::chrono::seconds(30));
+    ReserveFils fils(std::chrono::seconds(30), 4);
     std::mutex verrou;
     std::set<std::thread::id> ids;
     int faits = 0;
@@ -77,7 +77,7 @@ TEST(LanFils, UnFilLibreSertLaConnexionSuivante) {
 }
 
 TEST(LanFils, AutantDeFilsQueDeTravauxEnCoursPuisIlsFinissent) {
-    ReserveFils fils(std::chrono::milliseconds(50));
+    ReserveFils fils(std::chrono::milliseconds(50), 4);
     std::promise<void> liberer;
     std::shared_future<void> libere = liberer.get_future().share();
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(fils.lancer([libere] { libere.wait(); }));
@@ -87,8 +87,18 @@ TEST(LanFils, AutantDeFilsQueDeTravauxEnCoursPuisIlsFinissent) {
     EXPECT_TRUE(attendreQue([&] { return fils.filsVivants() == 0; }));
 }
 
+TEST(LanFils, ApresUneRafaleSeulsLesLibresPermisAttendent) {
+    ReserveFils fils(std::chrono::hours(1), 2);
+    std::promise<void> liberer;
+    std::shared_future<void> libere = liberer.get_future().share();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(fils.lancer([libere] { libere.wait(); }));
+    liberer.set_value();
+    EXPECT_TRUE(attendreQue([&] { return fils.filsVivants() == 2; }));
+    EXPECT_EQ(fils.filsLibres(), 2u);
+}
+
 TEST(LanFils, LaDestructionNAttendPasLaFinDeLAttente) {
-    auto fils = std::make_unique<ReserveFils>(std::chrono::hours(1));
+    auto fils = std::make_unique<ReserveFils>(std::chrono::hours(1), 4);
     ASSERT_TRUE(fils->lancer([] {}));
     ASSERT_TRUE(attendreQue([&] { return fils->filsLibres() == 1; }));
     // Destroyed on a thread of its own, so that a destructor that hangs fails the test instead.
