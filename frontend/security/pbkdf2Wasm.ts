@@ -1,7 +1,8 @@
 // The PBKDF2 iteration loop as a small WebAssembly module, generated here (no binary file to ship
 // or trust): one function whose loop runs the two HMAC compressions of an iteration, fully
-// unrolled over locals, and folds U into T. It reads and writes its words in memory only at the
-// start and end of a slice: 0..31 inner key state · 32..63 outer key state · 64..95 U · 96..127 T
+// unrolled over locals, and folds U into T. U and T stay in locals for a whole slice (read and
+// written in memory at its start and end); the two key states are read from memory where each
+// compression needs them: 0..31 inner key state · 32..63 outer key state · 64..95 U · 96..127 T
 
 import { K_SHA256 } from './sha256Bloc';
 
@@ -50,23 +51,26 @@ const s0Js = (x: number) => rotJs(x, 7) ^ rotJs(x, 18) ^ (x >>> 3);
 const s1Js = (x: number) => rotJs(x, 17) ^ rotJs(x, 19) ^ (x >>> 10);
 
 // Locals of `iterer`: the count, the two key states, U and T, the working variables a..h, t1, W.
-const N = 0, INTERNE = 1, EXTERNE = 9, LU = 17, LT = 25, VARS = 33, T1 = 41, LW = 42;
+const N = 0, INTERNE = 1, EXTERNE = 9, LU = 17, LT = 25, VARS = 33, T1 = 41, LW = 42, AB = 58, BC = 59;
 
 /**
- * One compression of the block (U, padding) into the state held in locals from `etat`; the
- * result replaces U. The padding words are constants folded here.
+ * One compression of the block (U, padding) into the key state stored in memory at byte
+ * `decalage`; the result replaces U. The padding words are constants folded here. Each message
+ * word is computed just before its round, into a ring of 16 locals, and the key state is read
+ * from memory where it is needed: fewer values live at once, fewer spills in the compiled loop.
  */
-function compression(code: number[], etat: number): void {
+function compression(code: number[], decalage: number): void {
   type Mot = { constante: number } | { local: number };
   const w: Mot[] = [];
   for (let j = 0; j < 8; j++) w.push({ local: LU + j });
   for (const c of REMPLISSAGE) w.push({ constante: c });
   const pousser = (m: Mot) => code.push(...('local' in m ? op.get(m.local) : op.c(m.constante)));
-  for (let i = 16; i < 64; i++) {
+  /** Message word i (16 ≤ i < 64), folded to a constant when all its inputs are. */
+  const motMessage = (i: number): void => {
     const [a, b, c, d] = [w[i - 16], w[i - 15], w[i - 7], w[i - 2]];
     if ('constante' in a && 'constante' in b && 'constante' in c && 'constante' in d) {
       w.push({ constante: (a.constante + s0Js(b.constante) + c.constante + s1Js(d.constante)) | 0 });
-      continue;
+      return;
     }
     let constante = 0;
     let premier = true;
@@ -82,13 +86,17 @@ function compression(code: number[], etat: number): void {
     if ('constante' in d) constante += s1Js(d.constante);
     else ajouter(() => code.push(...rot(d.local, 17), ...rot(d.local, 19), ...op.xor, ...shr(d.local, 10), ...op.xor));
     if ((constante | 0) !== 0) code.push(...op.c(constante | 0), ...op.add);
-    code.push(...op.set(LW + i));
-    w.push({ local: LW + i });
-  }
-  for (let j = 0; j < 8; j++) code.push(...op.get(etat + j), ...op.set(VARS + j));
+    // The ring's slot of word i held word i - 16, read above for the last time.
+    const local = LW + (i % 16);
+    code.push(...op.set(local));
+    w.push({ local });
+  };
+  // The first words are U's own locals: the ring starts at word 16, whose slot is free.
+  for (let j = 0; j < 8; j++) code.push(...op.load(-1, decalage + j * 4), ...op.set(VARS + j));
   // Rounds: the names of a..h turn instead of the values moving.
   let v = Array.from({ length: 8 }, (_, j) => VARS + j);
   for (let i = 0; i < 64; i++) {
+    if (i >= 16) motMessage(i);
     const [a, b, c, d, e, f, g, h] = v;
     const mot = w[i];
     // t1 = h + S1(e) + ch(e, f, g) + K[i] + W[i]
@@ -103,27 +111,30 @@ function compression(code: number[], etat: number): void {
     // h := t1 + S0(a) + maj(a, b, c) (h becomes the new a)
     code.push(...op.get(T1));
     code.push(...rot(a, 2), ...rot(a, 13), ...op.xor, ...rot(a, 22), ...op.xor, ...op.add);
-    code.push(...op.get(a), ...op.get(b), ...op.and, ...op.get(c), ...op.get(a), ...op.get(b), ...op.or, ...op.and, ...op.or, ...op.add);
+    // maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); this round's a ^ b is the next round's b ^ c.
+    const [ab, bc] = i % 2 === 0 ? [AB, BC] : [BC, AB];
+    if (i === 0) code.push(...op.get(b), ...op.get(c), ...op.xor, ...op.set(bc));
+    code.push(...op.get(a), ...op.get(b), ...op.xor, ...op.tee(ab), ...op.get(bc), ...op.and, ...op.get(b), ...op.xor, ...op.add);
     code.push(...op.set(h));
     v = [h, a, b, c, d, e, f, g];
   }
-  for (let j = 0; j < 8; j++) code.push(...op.get(etat + j), ...op.get(v[j]), ...op.add, ...op.set(LU + j));
+  for (let j = 0; j < 8; j++) code.push(...op.load(-1, decalage + j * 4), ...op.get(v[j]), ...op.add, ...op.set(LU + j));
 }
 
 /** iterer(n): n times, U := HMAC(U) with the two stored states, T ^= U; everything in locals. */
 function corpsIterer(): number[] {
   const code: number[] = [];
-  for (let j = 0; j < 32; j++) code.push(...op.load(-1, j * 4), ...op.set(INTERNE + j));
+  for (let j = 16; j < 32; j++) code.push(...op.load(-1, j * 4), ...op.set(INTERNE + j));
   code.push(0x02, 0x40); // block
   code.push(...op.get(N), ...op.eqz, 0x0d, 0); // br_if 0 when n == 0
   code.push(0x03, 0x40); // loop
-  compression(code, INTERNE);
-  compression(code, EXTERNE);
+  compression(code, 0);
+  compression(code, 32);
   for (let j = 0; j < 8; j++) code.push(...op.get(LT + j), ...op.get(LU + j), ...op.xor, ...op.set(LT + j));
   code.push(...op.get(N), ...op.c(1), ...op.sub, ...op.tee(N), 0x0d, 0); // br_if loop while n != 0
   code.push(0x0b, 0x0b); // end loop, end block
   for (let j = 16; j < 32; j++) code.push(...op.c(0), ...op.get(INTERNE + j), 0x36, 2, ...leb(j * 4));
-  return [1, ...leb(LW + 64 - 1), 0x7f, ...code, 0x0b];
+  return [1, ...leb(BC), 0x7f, ...code, 0x0b];
 }
 
 function section(id: number, contenu: number[]): number[] {

@@ -9,6 +9,7 @@ import { useCoquille } from './contexte';
 import { enregistrerEcran } from './ecrans';
 import './ecransEnregistres';
 import { Application } from './Application';
+import { creerServices } from './services';
 
 // A module screen reduced to what the shell sees of it: a form that becomes dirty, and a back
 // handler that asks before dropping unsaved input.
@@ -76,5 +77,35 @@ describe('leave-form guard', () => {
     await screen.findByText('Question du module');
     expect(screen.queryByTestId('modal-protection-nav')).toBeNull();
     expect(screen.getByText('Module module1')).toBeTruthy();
+  });
+});
+
+describe('screens loading beside the first screen', () => {
+  function enAttente(): { promesse: Promise<unknown>; finir: () => void } {
+    let finir = (): void => undefined;
+    const promesse = new Promise<void>((ok) => { finir = ok; });
+    return { promesse, finir };
+  }
+
+  it('the PIN screen shows without waiting for them', async () => {
+    sessionStorage.removeItem('zerpal-session-uid');
+    const ecrans = enAttente();
+    render(<Application ecransCharges={ecrans.promesse} />);
+    await screen.findByTestId('ecran-pin');
+    ecrans.finir();
+  });
+
+  it('the home screen waits for them, so its menus are whole from the first frame', async () => {
+    sessionStorage.setItem('zerpal-session-uid', 'a1');
+    const ecrans = enAttente();
+    const services = creerServices();
+    render(<Application services={services} ecransCharges={ecrans.promesse} />);
+    // The start sequence is over (the session is open) while the screens are still loading.
+    await waitFor(() => expect(services.session.get().phase).toBe('ouvert'));
+    expect(screen.getByText(/Chargement de/)).toBeTruthy();
+    expect(screen.queryByTestId('accueil')).toBeNull();
+    ecrans.finir();
+    await screen.findByTestId('accueil');
+    expect(screen.getByTestId('bouton-parametres')).toBeTruthy();
   });
 });

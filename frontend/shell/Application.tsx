@@ -20,6 +20,7 @@ import {
 import { demarrer, dependancesParDefaut, type ResultatDemarrage } from './demarrage';
 import { dispositionPour, estTelephone } from './disposition';
 import { useFenetre } from './useFenetre';
+import { marquerJalon } from './jalons';
 import { MESSAGE_STRUCTURE_ENREGISTREE, messageErreur } from './donnees';
 import { composantEcran, ecranConnexionSecondaire, ecranDisponible } from './ecrans';
 import { identifiantAppareil } from './identifiantAppareil';
@@ -57,7 +58,16 @@ type Chargement = 'chargement' | 'erreur' | 'pret';
 const MODULES_MENU: readonly ModuleMenu[] = MODULES.map((m) => ({ id: m.id, nom: m.nom, nomCourt: m.nomCourt, icone: m.icone }));
 const PREMIER_MODULE = MODULES[0].id;
 
-export function Application(props: { services?: ServicesCoquille }) {
+interface Props {
+  services?: ServicesCoquille;
+  /**
+   * The screens that join the shell, when they load beside the first screen (the entry point's
+   * case): the assistant and the PIN screen show at once; any other first screen waits for them.
+   */
+  ecransCharges?: Promise<unknown>;
+}
+
+export function Application(props: Props) {
   const [services] = useState<ServicesCoquille>(() => props.services ?? creerServices());
   const etatSession = useService(services.session);
   const { structure, comptesFiches } = useService(services.donnees);
@@ -82,12 +92,20 @@ export function Application(props: { services?: ServicesCoquille }) {
   navRef.current = nav;
   const intercepteurs = useRef(new Map<NiveauRetour, Set<() => boolean>>());
   const formationEnAttente = useRef<boolean | null>(null);
+  const compterApresPremierEcran = useRef(false);
 
   const droits = droitsSession(etatSession);
   const utilisateur = utilisateurSession(etatSession);
   const autorise = (ecran: NomEcran): boolean => ecranDisponible(ecran) && ecranAutorise(ecran, droits, secondaire);
 
   // ---------- start sequence ----------
+  // The menus list the screens registered: the shell draws again once they have all joined.
+  const [, setEcransJoints] = useState(false);
+  const attendreEcrans = (): Promise<void> => (props.ecransCharges ?? Promise.resolve()).then(() => undefined, () => undefined);
+  useEffect(() => {
+    void attendreEcrans().then(() => setEcransJoints(true));
+  }, []);
+
   useEffect(() => {
     demarrer({
       ...dependancesParDefaut,
@@ -95,19 +113,31 @@ export function Application(props: { services?: ServicesCoquille }) {
       lireEtatPartage: () => services.partage.chargerEtat(),
     })
       .then((r: ResultatDemarrage) => {
+        marquerJalon('donnees');
         services.donnees.definirStructure(r.structure);
-        services.donnees.definirComptes(r.comptesFiches);
+        if (r.comptesFiches) services.donnees.definirComptes(r.comptesFiches);
+        else compterApresPremierEcran.current = true;
         services.partage.remplacerInvitations(lireInvitations(r.invitations));
         // A team device whose tab kept a live session opens on its account at once.
         const compteEquipe = r.secondaire ? (services.clientEquipe.get().compte as CompteLocal | null) : null;
         services.session.demarrer(r.secondaire, r.comptes, compteEquipe ? { ...r.choix, compte: compteEquipe } : r.choix);
-        setChargement('pret');
+        const { phase: premierEcran } = services.session.get();
+        if (premierEcran === 'assistant' || premierEcran === 'verrouille') setChargement('pret');
+        else void attendreEcrans().then(() => setChargement('pret'));
       })
       .catch((err: unknown) => {
         setErreurDemarrage(messageErreur('Impossible d’ouvrir la base de données locale', err));
         setChargement('erreur');
       });
   }, []);
+
+  // A start on the assistant or the PIN screen counts the records once that screen is drawn (effects
+  // run after the paint): the counts are ready for the home screen, and never delay the first screen.
+  useEffect(() => {
+    if (chargement !== 'pret' || !compterApresPremierEcran.current) return;
+    compterApresPremierEcran.current = false;
+    void services.donnees.rafraichirComptes();
+  }, [chargement]);
 
   // A team device counts the records of its snapshot; it keeps none of its own.
   const rafraichirComptes = (): void =>

@@ -5,7 +5,7 @@ import type { EtatServeurWifi } from '../host';
 import { lireMarqueurSession } from '../security/session';
 import { choisirCompteDemarrage, type ChoixDemarrage } from '../security/verrou';
 import type { CompteLocal } from './contexte';
-import { compterFichesParModule, lireComptes, lireInvitations, lireStructure, ouvrirBase } from './donnees';
+import { compterFichesParModule, lireDebut } from './donnees';
 import { structureParDefaut, type Structure } from './structure';
 
 export interface ResultatDemarrage {
@@ -16,17 +16,16 @@ export interface ResultatDemarrage {
   invitations: unknown[];
   /** The LAN server's state as the desktop host reports it (null outside the host or on failure). */
   etatPartage: EtatServeurWifi | null;
-  comptesFiches: Record<string, number>;
+  /** The record counts, when the start opens on the home screen; null otherwise (counted later). */
+  comptesFiches: Record<string, number> | null;
 }
 
 export interface DependancesDemarrage {
   /** Whether this front end was served to a team member's device by the LAN server. */
   detecterSecondaire: () => Promise<boolean>;
-  ouvrirBase: () => Promise<unknown>;
-  lireComptes: () => Promise<CompteLocal[]>;
+  /** The accounts, the settings and the invitations, read together. */
+  lireDebut: () => Promise<{ comptes: CompteLocal[]; structure: Structure; invitations: unknown[] }>;
   lireMarqueur: () => string | null;
-  lireStructure: () => Promise<Structure>;
-  lireInvitations: () => Promise<unknown[]>;
   lireEtatPartage: () => Promise<EtatServeurWifi | null>;
   compterFiches: () => Promise<Record<string, number>>;
 }
@@ -35,11 +34,8 @@ export interface DependancesDemarrage {
 export const dependancesParDefaut: Omit<DependancesDemarrage, 'lireEtatPartage'> = {
   // The secondary-device client plugs its detection in here; until then every front end is a main device.
   detecterSecondaire: async () => false,
-  ouvrirBase,
-  lireComptes,
+  lireDebut,
   lireMarqueur: lireMarqueurSession,
-  lireStructure,
-  lireInvitations: () => lireInvitations(),
   compterFiches: compterFichesParModule,
 };
 
@@ -50,12 +46,15 @@ export async function demarrer(d: DependancesDemarrage): Promise<ResultatDemarra
       structure: structureParDefaut(), invitations: [], etatPartage: null, comptesFiches: {},
     };
   }
-  await d.ouvrirBase();
-  const comptes = await d.lireComptes();
+  // The host answers about sharing while the database answers about the rest.
+  const etatPartageDemande = d.lireEtatPartage();
+  etatPartageDemande.catch(() => undefined);  // awaited below; a failure is reported from there
+  const { comptes, structure, invitations } = await d.lireDebut();
   const choix = choisirCompteDemarrage(comptes, d.lireMarqueur());
-  const structure = await d.lireStructure();
-  const invitations = await d.lireInvitations();
-  const etatPartage = await d.lireEtatPartage();
-  const comptesFiches = await d.compterFiches();
+  // Only the home screen shows the counts. A start on the assistant or the PIN screen leaves them
+  // (and the reading of the module tables they start) until that screen is drawn.
+  const surAccueil = choix.compte !== null && !choix.verrouille;
+  const comptesFiches = surAccueil ? await d.compterFiches() : null;
+  const etatPartage = await etatPartageDemande;
   return { secondaire: false, comptes, choix, structure, invitations, etatPartage, comptesFiches };
 }

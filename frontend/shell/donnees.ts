@@ -10,7 +10,7 @@ import { apresLesComptes } from '../store/formation';
 import type { Fiche } from '../modules/types';
 import { amorcerCache, annoncerAmorcage, fichesEnCache, type MarqueLue } from '../module_screen/cache';
 import { completerTetesListe, lireMarqueTable } from '../store/teteListe';
-import { lireInvitations, lireStructureStockee, listerComptes } from '../store/tables';
+import { lireInvitations, lireLecturesDemarrage, lireStructureStockee, listerComptes } from '../store/tables';
 import { fusionnerStructure, type Structure } from './structure';
 import type { CompteLocal } from './contexte';
 
@@ -25,6 +25,12 @@ export async function lireStructure(): Promise<Structure> {
 }
 
 export { lireInvitations };
+
+/** The accounts, the settings (laid over the defaults) and the invitations, read together. */
+export async function lireDebut(): Promise<{ comptes: CompteLocal[]; structure: Structure; invitations: unknown[] }> {
+  const l = await lireLecturesDemarrage();
+  return { comptes: l.comptes as unknown as CompteLocal[], structure: fusionnerStructure(l.structure), invitations: l.invitations };
+}
 
 /** Records per read of the warm-up: a count asked for meanwhile waits for about one of them. */
 const TRANCHE_AMORCAGE = 500;

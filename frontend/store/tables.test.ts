@@ -4,7 +4,7 @@ import { baseVide } from './aideTests';
 import type { Compte } from '../security/credentials';
 import {
   creerCollaborateurEnBase, ecrireEntree, ecrireInvitations, enregistrerCompteJournalise, IdentifiantDejaPris, listerComptes,
-  lireInvitations, supprimerEntree, type TableLibre,
+  ecrireStructure, lireInvitations, lireLecturesDemarrage, supprimerEntree, type TableLibre,
 } from './tables';
 
 beforeEach(baseVide);
@@ -32,6 +32,22 @@ describe('invitations', () => {
       ecrireInvitations([{ code: 'NOUVEAU' }], { utilisateur: 'awa', action: 'INVITATION_VALIDEE', cible: 'NOUVEAU', details: '15min_ok' }),
     ).rejects.toThrow('disque plein');
     expect(await lireInvitations()).toEqual([{ code: 'ANCIEN' }]);
+  });
+});
+
+describe("the start's reads", () => {
+  it('are empty on a fresh device', async () => {
+    expect(await lireLecturesDemarrage()).toEqual({ comptes: [], structure: undefined, invitations: [] });
+  });
+
+  it('give the accounts, the stored settings and the invitations as the single readers do', async () => {
+    const compte = { id: 'c1', identifiant: 'patron', nom_affiche: 'Patron', nom_complet: 'Patron', role: 'proprietaire', sel_hex: '00', pin_hash_hex: '11', actif: true } as unknown as Compte;
+    await ecrireEntree('comptes', compte);
+    await ecrireStructure({ nomOrganisme: 'Studio Lumière' });
+    await ecrireInvitations([{ code: 'ABC123' }]);
+    expect(await lireLecturesDemarrage()).toEqual({
+      comptes: await listerComptes(), structure: { nomOrganisme: 'Studio Lumière' }, invitations: await lireInvitations(),
+    });
   });
 });
 

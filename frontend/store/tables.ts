@@ -121,6 +121,31 @@ export function ecrireStructure(structure: object): Promise<void> {
   return ecrireParametre(CLE_STRUCTURE, structure);
 }
 
+/** What a start reads before its first screen, from one read-only transaction. */
+export interface LecturesDemarrage {
+  comptes: Compte[];
+  /** The stored organisation settings as stored, undefined when there are none. */
+  structure: unknown;
+  invitations: unknown[];
+}
+
+/**
+ * The accounts, the settings record and the invitation list together: one transaction instead of
+ * three, so the database answers the start once.
+ */
+export async function lireLecturesDemarrage(): Promise<LecturesDemarrage> {
+  const db = await obtenirBase();
+  const tx = db.transaction([TABLE_COMPTES, TABLE_PARAMETRES, TABLE_META], 'readonly');
+  const [comptes, parametre, invitations] = await Promise.all([
+    tx.objectStore(TABLE_COMPTES).getAll() as Promise<Compte[]>,
+    tx.objectStore(TABLE_PARAMETRES).get(CLE_STRUCTURE) as Promise<EntreeCleValeur | undefined>,
+    tx.objectStore(TABLE_META).get(CLE_INVITATIONS) as Promise<EntreeCleValeur | undefined>,
+    tx.done,
+  ]);
+  const liste = invitations?.valeur;
+  return { comptes, structure: parametre?.valeur, invitations: Array.isArray(liste) ? liste : [] };
+}
+
 /** Every account, unordered. */
 export function listerComptes(): Promise<Compte[]> {
   return lireTout<Compte>(TABLE_COMPTES);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "assets/fichiers_embarques_table.hpp"
@@ -23,13 +24,23 @@ std::string decompresser(const EntreeEmbarquee& e) {
     return sortie;
 }
 
-// The whole set is decompressed once, on first use (a few milliseconds), and never changes after:
-// readers on any thread share it without a lock.
-const std::map<std::string, std::string, std::less<>>& ensemble() {
-    static const std::map<std::string, std::string, std::less<>> fichiers = [] {
-        std::map<std::string, std::string, std::less<>> m;
+// One file of the set: decompressed on its first request, then kept for the life of the process.
+struct FichierParesseux {
+    explicit FichierParesseux(const EntreeEmbarquee* e) : entree(e) {}
+    const EntreeEmbarquee* entree;
+    std::once_flag decompresse;
+    std::string octets;
+};
+
+// The index of the set (its keys) is built once; each file's bytes come on its first request, so
+// a start pays for the few files its first page asks for, not for every megabyte of the set (the
+// document builder's fonts among them). Once decompressed, a file never changes: readers on any
+// thread share it.
+std::map<std::string_view, FichierParesseux, std::less<>>& ensemble() {
+    static std::map<std::string_view, FichierParesseux, std::less<>> fichiers = [] {
+        std::map<std::string_view, FichierParesseux, std::less<>> m;
         for (const auto& e : tableEmbarquee()) {
-            if (e.compresse != nullptr) m.emplace(e.cle, decompresser(e));
+            if (e.compresse != nullptr) m.try_emplace(e.cle, &e);
         }
         return m;
     }();
@@ -59,15 +70,17 @@ std::string_view typeContenuPourNom(std::string_view nom) {
 }
 
 std::optional<FichierEmbarque> trouverFichierEmbarque(std::string_view cle) {
-    const auto& m = ensemble();
+    auto& m = ensemble();
     const auto it = m.find(cle);
     if (it == m.end()) return std::nullopt;
-    return FichierEmbarque{it->second, typeContenuPourNom(cle)};
+    FichierParesseux& f = it->second;
+    std::call_once(f.decompresse, [&f] { f.octets = decompresser(*f.entree); });
+    return FichierEmbarque{f.octets, typeContenuPourNom(cle)};
 }
 
 std::vector<std::string> clesFichiersEmbarques() {
     std::vector<std::string> cles;
-    for (const auto& [cle, _] : ensemble()) cles.push_back(cle);
+    for (const auto& [cle, _] : ensemble()) cles.emplace_back(cle);
     return cles;
 }
 

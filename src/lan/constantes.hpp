@@ -23,6 +23,8 @@ inline constexpr std::size_t kCorpsToujoursAdmis = 65536;
 inline constexpr int kDelaiReponseMs = 30000;
 inline constexpr int kDelaiVidageMs = 1000;
 inline constexpr std::size_t kMorceauEcriture = 65536;
+inline constexpr int kAttenteFilLibreMs = 5000;          // a connection thread waits this long for the next one
+inline constexpr std::size_t kFilsLibresMax = 32;        // connection threads kept waiting at most
 inline constexpr int kPauseAttenteMs = 30;               // listener idle: no connection waits
 inline constexpr int kPauseErreurMs = 60;                // after any other accept error
 // Connections served at once. A newcomer beyond this takes the place of the connection that has

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -162,20 +163,20 @@ void ServeurAcces::lancerConnexion(WifiRuntime& rt, Socket connexion) {
         std::lock_guard<std::mutex> g(rt.verrouConnexions_);
         ++rt.connexionsActives_;
     }
-    auto corps = [&rt, n = *numero](Socket c) {
-        servir(rt, c, n);
+    // Shared only to fit a copyable work; one thread ever uses it.
+    auto c = std::make_shared<Socket>(std::move(connexion));
+    auto corps = [&rt, n = *numero, c] {
+        servir(rt, *c, n);
         rt.registre_.retirer(n);
-        c.fermer();
+        c->fermer();
         std::lock_guard<std::mutex> g(rt.verrouConnexions_);
         --rt.connexionsActives_;
         rt.connexionsTerminees_.notify_all();  // under the lock: the runtime may be destroyed right after
     };
-    try {
-        std::thread(corps, std::move(connexion)).detach();
-    } catch (const std::system_error&) {
-        // The system refused a thread: the connection (moved into the failed call or still here)
-        // is closed without a reply.
+    if (!rt.fils_.lancer(std::move(corps))) {
+        // The system refused a thread: the connection is closed without a reply.
         rt.registre_.retirer(*numero);
+        c->fermer();
         std::lock_guard<std::mutex> g(rt.verrouConnexions_);
         --rt.connexionsActives_;
         rt.connexionsTerminees_.notify_all();

@@ -141,6 +141,7 @@ private:
     std::condition_variable connexionsTerminees_;
     std::size_t connexionsActives_ = 0;
     RegistreConnexions registre_{reglages.connexionsSimultaneesMax, reglages.budgetCorps};
+    ReserveFils fils_{std::chrono::milliseconds(kAttenteFilLibreMs), kFilsLibresMax};  // the connections' threads
 };
 
 }  // namespace lumivane::lan

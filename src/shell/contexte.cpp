@@ -26,7 +26,7 @@ ContexteShell construireContexte(const RegistreCommandes& commandes, bool automa
     c.politiqueSecurite = politiqueSecuriteContenu();
     c.commandes = &commandes;
     c.automatisation = automatisation;
-    // Decompresses the whole embedded set once here, so the first page load does not pay for it.
+    // The entry document must be in the embedded set; the other files are read when asked for.
     if (!assets::trouverFichierEmbarque(c.fenetre.entree)) {
         throw std::runtime_error("le front embarqué ne contient pas " + c.fenetre.entree);
     }

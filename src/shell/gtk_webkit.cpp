@@ -54,6 +54,17 @@ void poserIcones(GtkWindow* fenetre) {
     }
 }
 
+// The window's own background, drawn where the web view has not drawn yet.
+void peindreFondFenetre(GtkWidget* fenetre, const GdkRGBA& couleur) {
+    // The colour is written back from its parsed value: no text of the page reaches the style sheet.
+    std::unique_ptr<gchar, decltype(&g_free)> texte(gdk_rgba_to_string(&couleur), g_free);
+    const std::string css = std::string("window { background-color: ") + texte.get() + "; }";
+    RefG<GtkCssProvider> style(gtk_css_provider_new());
+    if (!gtk_css_provider_load_from_data(style.get(), css.c_str(), -1, nullptr)) return;
+    gtk_style_context_add_provider(gtk_widget_get_style_context(fenetre), GTK_STYLE_PROVIDER(style.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 class ShellGtk final : public Shell {
 public:
     explicit ShellGtk(const ContexteShell& contexte) : Shell(contexte, std::string(identite::ORIGINE_APPLICATION)) {}
@@ -125,10 +136,41 @@ private:
     }
 
     // The window is shown once the page has loaded (it paints the stored theme from its first
-    // frame), so a dark-theme user never sees a blank white window first; a page that takes
-    // too long or fails still gets its window after a short wait.
-    static void chargementChange(WebKitWebView*, WebKitLoadEvent evenement, gpointer soi) {
-        if (evenement == WEBKIT_LOAD_FINISHED) static_cast<ShellGtk*>(soi)->montrerFenetre();
+    // frame), so a dark-theme user never sees a blank white window first. Until the web process
+    // draws its first frame, the view shows its own background: the page's, read just before
+    // showing, instead of the toolkit's grey. A slow page (a busy machine) is asked for its colour
+    // again after a short wait, and shows as soon as it has one; a page that fails still gets its
+    // window after a longer wait.
+    static void chargementChange(WebKitWebView* vue, WebKitLoadEvent evenement, gpointer soi) {
+        if (evenement == WEBKIT_LOAD_FINISHED) lireFond(vue, fondLu, soi);
+    }
+    static void lireFond(WebKitWebView* vue, GAsyncReadyCallback suite, gpointer soi) {
+        constexpr const char* FOND_PAGE = "getComputedStyle(document.documentElement).backgroundColor";
+        webkit_web_view_evaluate_javascript(vue, FOND_PAGE, -1, nullptr, nullptr, nullptr, suite, soi);
+    }
+    // Takes the page's background for the view and the window; false when the page has none yet.
+    static bool appliquerFond(GObject* source, GAsyncResult* resultat, gpointer soi) {
+        auto* vue = WEBKIT_WEB_VIEW(source);
+        RefG<JSCValue> valeur(webkit_web_view_evaluate_javascript_finish(vue, resultat, nullptr));
+        if (!valeur.get() || !jsc_value_is_string(valeur.get())) return false;
+        std::unique_ptr<gchar, decltype(&g_free)> texte(jsc_value_to_string(valeur.get()), g_free);
+        GdkRGBA couleur{};
+        // Opaque colours only: a transparent view would show the toolkit's grey again.
+        if (!texte || !gdk_rgba_parse(&couleur, texte.get()) || couleur.alpha != 1.0) return false;
+        webkit_web_view_set_background_color(vue, &couleur);
+        if (auto* shell = static_cast<ShellGtk*>(soi); shell->fenetre_) peindreFondFenetre(shell->fenetre_, couleur);
+        return true;
+    }
+    static void fondLu(GObject* source, GAsyncResult* resultat, gpointer soi) {
+        appliquerFond(source, resultat, soi);
+        static_cast<ShellGtk*>(soi)->montrerFenetre();
+    }
+    static void fondLuEnRetard(GObject* source, GAsyncResult* resultat, gpointer soi) {
+        if (appliquerFond(source, resultat, soi)) static_cast<ShellGtk*>(soi)->montrerFenetre();
+    }
+    static gboolean pageLente(gpointer soi) {
+        if (auto* shell = static_cast<ShellGtk*>(soi); shell->vue_ && !shell->fenetreMontree_) lireFond(shell->vue_, fondLuEnRetard, soi);
+        return G_SOURCE_REMOVE;
     }
     static gboolean delaiAffichageEcoule(gpointer soi) {
         static_cast<ShellGtk*>(soi)->montrerFenetre();
@@ -163,8 +205,10 @@ private:
     bool fenetreMontree_ = false;
 };
 
+/** Wait after which a page still loading is asked for its colour, and the window shows with it. */
+constexpr guint kDelaiPageLenteMs = 1500;
 /** Longest wait for the page before the window is shown anyway. */
-constexpr guint kDelaiAffichageMaxMs = 1500;
+constexpr guint kDelaiAffichageMaxMs = 5000;
 
 std::optional<std::string> ShellGtk::executer_impl() {
     if (!gtk_init_check(nullptr, nullptr)) return std::string("affichage indisponible (GTK n'a pas pu s'initialiser)");
@@ -212,14 +256,16 @@ std::optional<std::string> ShellGtk::executer_impl() {
     minimum.min_width = c.fenetre.largeurMin;
     minimum.min_height = c.fenetre.hauteurMin;
     gtk_window_set_geometry_hints(fenetre, nullptr, &minimum, GDK_HINT_MIN_SIZE);
-    poserIcones(fenetre);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(vue_));
     g_signal_connect(widget, "destroy", G_CALLBACK(fenetreFermee), this);
 
     fenetre_ = widget;
     g_signal_connect(vue_, "load-changed", G_CALLBACK(chargementChange), this);
+    g_timeout_add(kDelaiPageLenteMs, pageLente, this);
     g_timeout_add(kDelaiAffichageMaxMs, delaiAffichageEcoule, this);
     webkit_web_view_load_uri(vue_, adresseEntree().c_str());
+    // The web process starts with the load: the icons are decoded meanwhile, before the window shows.
+    poserIcones(fenetre);
     gtk_main();
     return std::nullopt;
 }

@@ -1,6 +1,11 @@
 // Connections that trickle, the deadline of a whole request, and the budget of bodies being read:
 // the bookkeeping alone, then the real server on loopback.
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +43,72 @@ TEST(LanRegistre, LaPlusAncienneEnLectureCedeSaPlace) {
     r.retirer(*b);
     EXPECT_EQ(r.octetsReserves(), 0u);
     EXPECT_TRUE(r.admettre(coupure(5)));
+}
+
+// Waits for `condition` until the deadline; true when it came.
+template <typename F>
+bool attendreQue(F condition, std::chrono::milliseconds delai = std::chrono::seconds(10)) {
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(LanFils, UnFilLibreSertLaConnexionSuivante) {
+    ReserveFils fils(std::chrono::seconds(30), 4);
+    std::mutex verrou;
+    std::set<std::thread::id> ids;
+    int faits = 0;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(fils.lancer([&] {
+            std::lock_guard<std::mutex> g(verrou);
+            ids.insert(std::this_thread::get_id());
+            ++faits;
+        }));
+        // The next one comes once the thread is idle again, as requests one after the other do.
+        ASSERT_TRUE(attendreQue([&] { return fils.filsLibres() == 1; }));
+    }
+    std::lock_guard<std::mutex> g(verrou);
+    EXPECT_EQ(faits, 5);
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_EQ(fils.filsVivants(), 1u);
+}
+
+TEST(LanFils, AutantDeFilsQueDeTravauxEnCoursPuisIlsFinissent) {
+    ReserveFils fils(std::chrono::milliseconds(50), 4);
+    std::promise<void> liberer;
+    std::shared_future<void> libere = liberer.get_future().share();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(fils.lancer([libere] { libere.wait(); }));
+    EXPECT_EQ(fils.filsVivants(), 4u);  // none was free: each work has its own thread
+    liberer.set_value();
+    // Idle past their wait, the threads end.
+    EXPECT_TRUE(attendreQue([&] { return fils.filsVivants() == 0; }));
+}
+
+TEST(LanFils, ApresUneRafaleSeulsLesLibresPermisAttendent) {
+    ReserveFils fils(std::chrono::hours(1), 2);
+    std::promise<void> liberer;
+    std::shared_future<void> libere = liberer.get_future().share();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(fils.lancer([libere] { libere.wait(); }));
+    liberer.set_value();
+    EXPECT_TRUE(attendreQue([&] { return fils.filsVivants() == 2; }));
+    EXPECT_EQ(fils.filsLibres(), 2u);
+}
+
+TEST(LanFils, LaDestructionNAttendPasLaFinDeLAttente) {
+    auto fils = std::make_unique<ReserveFils>(std::chrono::hours(1), 4);
+    ASSERT_TRUE(fils->lancer([] {}));
+    ASSERT_TRUE(attendreQue([&] { return fils->filsLibres() == 1; }));
+    // Destroyed on a thread of its own, so that a destructor that hangs fails the test instead.
+    std::promise<void> detruite;
+    auto fin = detruite.get_future();
+    std::thread([f = std::move(fils), p = std::move(detruite)]() mutable {
+        f.reset();
+        p.set_value();
+    }).detach();
+    EXPECT_EQ(fin.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 class LanReseauHostile : public ::testing::Test {

@@ -1,7 +1,7 @@
 // First-run assistant: the owner's login and PIN, the country, then (optionally) the studio's
 // identity. Everything but the PIN is kept as a draft after every change.
 
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { NOM_APPLICATION } from '../../constantes';
 import type { Structure } from '../structure';
 import {
@@ -11,6 +11,7 @@ import { stockageLocal } from '../../stockage';
 import { SelecteurPays } from '../composants/SelecteurPays';
 import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';
+import { marquerJalon } from '../jalons';
 
 interface Props {
   /** Creates the owner; rejects with the reason when the device could not be initialised. */
@@ -22,6 +23,8 @@ export function Assistant({ surTerminer }: Props) {
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
   const [enCours, setEnCours] = useState(false);
+  // Effects run once the screen is painted: its fields can be used from here.
+  useEffect(() => marquerJalon('premier-champ'), []);
 
   const modifier = (changement: Partial<BrouillonAssistant>): void => {
     const suivant = { ...brouillon, ...changement };

@@ -7,6 +7,7 @@ import { champCompte, MOTIF_PAR_DEFAUT, texteStatutPin, verifierDeverrouillage }
 import type { CompteLocal } from '../contexte';
 import { ChampPin } from '../composants/ChampPin';
 import { Icone } from '../composants/Icone';
+import { marquerJalon } from '../jalons';
 
 interface Props {
   comptes: readonly CompteLocal[];
@@ -22,7 +23,10 @@ export function EcranPin({ comptes, motif, surDeverrouille }: Props) {
   const [verification, setVerification] = useState(false);
   const refPin = useRef<HTMLInputElement>(null);
   // The account is pre-filled: the PIN is what the user types first.
-  useEffect(() => refPin.current?.focus(), []);
+  useEffect(() => {
+    refPin.current?.focus();
+    marquerJalon('premier-champ');
+  }, []);
 
   const soumettre = async (e: Event): Promise<void> => {
     e.preventDefault();
