@@ -61,6 +61,7 @@ construction() {
     mkdir -p "$JOURNAL_TESTS"
     if "construire_${nom}" > >(tee "$JOURNAL_TESTS/construction-$nom.log") 2>&1; then
       CONSTRUCTION[$nom]=0
+      BILAN+=("construction $nom|0|0|$((SECONDS - debut))|faite")
     else
       CONSTRUCTION[$nom]=1
       echo "!! construction $nom impossible (journal : build/journal-tests/construction-$nom.log)"
