@@ -44,9 +44,9 @@ TOTAL_KO=0
 construire_hote() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && cmake --build build -j"$(nproc)"
 }
-# Sanitizer builds pack the dist/ already built by the host build and need no window.
+# Sanitizer builds pack the dist/ the host build makes and need no window.
 construire_asan() {
-  [ -f dist/index.html ] || return 1
+  construction hote || return 1
   cmake -S . -B build-asan -DLUMIVANE_SANITIZE=ON -DLUMIVANE_FRONT=OFF -DLUMIVANE_FENETRE=OFF \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null && cmake --build build-asan -j"$(nproc)" >/dev/null
 }
