@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { expect, type Page } from '@playwright/test';
-import { cheminHarness, portLibre } from '../frontend/sharing/modele/harnais';
+import { cheminHarness, portLibre } from '../frontend/equipe/modele/harnais';
 
 /** The name Chromium maps to the loopback address (see `ARGUMENTS_CHROMIUM_EQUIPE`). */
 export const HOTE_EQUIPE = 'equipe.lan';

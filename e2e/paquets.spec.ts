@@ -9,7 +9,7 @@ import { initialiser } from './shell-outils';
 
 const T = 'prestations_mariages';
 const IDS = ['conflit-aaaaaaaa-1', 'conflit-bbbbbbbb-2', 'conflit-cccccccc-3'];
-const MANUEL = resolve(process.cwd(), 'frontend/security/fixtures/paquet-manuel.json');
+const MANUEL = resolve(process.cwd(), 'frontend/equipe/fixtures/paquet-manuel.json');
 
 const message = (page: Page) => page.getByTestId('message-equipe');
 const modale = (page: Page) => page.getByRole('dialog', { name: 'Résolution de conflit de synchronisation' });

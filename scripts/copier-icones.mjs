@@ -1,6 +1,6 @@
 // Copies the interface icons the screens use from lucide-static into frontend/public/icones/<name>.svg.
 // The table maps our French names to lucide's; screens refer to the French names only.
-// frontend/shell/composants/icones.ts carries the same icons inside the first script.
+// frontend/ui/icones.ts carries the same icons inside the first script.
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';

@@ -9,11 +9,11 @@ import {
   fournisseurSecours,
   fournisseurWebCrypto,
   ITERATIONS_PBKDF2,
-} from '../../frontend/security/credentials';
-import { verifierJournal } from '../../frontend/security/journal';
-import { enregistrerFiche, listerFiches } from '../../frontend/store/fiches';
-import { fusionnerTombstones } from '../../frontend/store/tombstonesBase';
-import { fusionnerListesTombstones, type Tombstone } from '../../frontend/store/tombstones';
+} from '../../frontend/securite/credentials';
+import { verifierJournal } from '../../frontend/securite/journal';
+import { enregistrerFiche, listerFiches } from '../../frontend/stockage/fiches';
+import { fusionnerTombstones } from '../../frontend/stockage/tombstonesBase';
+import { fusionnerListesTombstones, type Tombstone } from '../../frontend/stockage/tombstones';
 
 import type { Mesure } from '../commun/resultats-page';
 

@@ -2,12 +2,12 @@
 // second device, holding half of them (100 changed at the same version, the rest older), imports
 // the package. Times the export, the import and its comparison, and reports the file size.
 
-import { base64VersOctets } from '../../frontend/host/base64';
+import { base64VersOctets } from '../../frontend/hote/base64';
 import { MODULES } from '../../frontend/modules/registre';
 import type { Fiche } from '../../frontend/modules/types';
-import { comparerPaquet } from '../../frontend/security/paquets';
-import { exporterPaquetSync, importerPaquetSync } from '../../frontend/security/paquetsSync';
-import { ecrireFichesTellesQuelles, listerFiches } from '../../frontend/store/fiches';
+import { comparerPaquet } from '../../frontend/equipe/paquets';
+import { exporterPaquetSync, importerPaquetSync } from '../../frontend/equipe/paquetsSync';
+import { ecrireFichesTellesQuelles, listerFiches } from '../../frontend/stockage/fiches';
 
 import type { Mesure } from '../commun/resultats-page';
 

@@ -2,7 +2,7 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { it } from 'vitest';
-import { fermerBase } from '../../frontend/store/base';
+import { fermerBase } from '../../frontend/stockage/base';
 import { figure } from '../commun/figure.mjs';
 import { mesurerPaquets } from './mesures';
 

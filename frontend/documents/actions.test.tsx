@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { module2 } from '../modules/module2';
 import { exporterPdfAvecMessage, ficheViergeAvecMessage, imprimerAvecMessage } from './actions';
-import { SelecteurOrientation } from './SelecteurOrientation';
+import { SelecteurOrientation } from '../ui/SelecteurOrientation';
 import type { ModeleDocument } from './modele';
 
 const exporterPdf = vi.fn();

@@ -1,6 +1,6 @@
 // The document actions of a module screen, each answering the French message to show. The screen
 // builds the model (modele.ts) and calls one of these; nothing here throws.
-import { texteErreur } from '../host';
+import { texteErreur } from '../hote';
 import { LIBELLE_ORIENTATION, type Orientation } from './geometrie';
 import { imprimerDocument } from './impression';
 import './polices';

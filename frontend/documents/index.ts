@@ -59,6 +59,6 @@ export {
 export { exporterPdf, genererPdf } from './pdf';
 export { imprimerDocument, pageImpression, type ResultatImpression } from './impression';
 export { exporterPdfAvecMessage, ficheViergeAvecMessage, imprimerAvecMessage, type MessageAction } from './actions';
-export { SelecteurOrientation, LIBELLE_GROUPE_ORIENTATION, type ProprietesSelecteurOrientation } from './SelecteurOrientation';
-export { VisualiseurA4 } from './visualiseur/VisualiseurA4';
-export type { DocumentVisualiseur, ProprietesVisualiseur, SectionDocument } from './visualiseur/types';
+export { SelecteurOrientation, LIBELLE_GROUPE_ORIENTATION, type ProprietesSelecteurOrientation } from '../ui/SelecteurOrientation';
+export { VisualiseurA4 } from '../ecrans/documents/visualiseur/VisualiseurA4';
+export type { DocumentVisualiseur, ProprietesVisualiseur, SectionDocument } from '../ecrans/documents/visualiseur/typesVisualiseur';

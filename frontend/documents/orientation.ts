@@ -1,7 +1,7 @@
 // Remembered orientation of each kind of A4 document, in the browser's local storage.
 // Reading never fails: an absent, unreadable or unknown value gives the recommended one.
 import type { Orientation } from './geometrie';
-import { stockageLocal, type Stockage } from '../stockage';
+import { stockageLocal, type Stockage } from '../commun/stockageLocal';
 
 export const CLE_ORIENTATION = 'zerpal-doc-orientation-v1';
 

@@ -1,7 +1,7 @@
 // PDF generation and export. The builder and its Roboto font pack weigh over two megabytes of
 // script: they are fetched by a dynamic import() the first time a document is generated, as two
 // chunks of their own, and kept for the life of the page.
-import { base64VersOctets, sauverFichier, type ResultatSauvegarde } from '../host';
+import { base64VersOctets, sauverFichier, type ResultatSauvegarde } from '../hote';
 import { definitionPdf } from './pdf-definition';
 import type { ModeleDocument, StructureDocument } from './modele';
 

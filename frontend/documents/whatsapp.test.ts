@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../modules/registre';
 import type { DefinitionModule } from '../modules/types';
-import { desinstallerHote, installerHoteMemoire } from '../host/hoteMemoire';
+import { desinstallerHote, installerHoteMemoire } from '../hote/hoteMemoire';
 
 /** A host command that fails with the host's French text. */
 const refuser = (texte: string) => (): never => {

@@ -4,8 +4,8 @@
 // record's own number, or to no number at all (WhatsApp then asks for the contact), never to
 // the maker's support line, which is only for help, about and certificates.
 
-import { PREFIXE_WHATSAPP, SUPPORT_TELEPHONE_CHIFFRES } from '../constantes';
-import { hoteDisponible, invoquer, texteErreur } from '../host/pont';
+import { PREFIXE_WHATSAPP, SUPPORT_TELEPHONE_CHIFFRES } from '../commun/constantes';
+import { hoteDisponible, invoquer, texteErreur } from '../hote/pont';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../modules/types';
 import { enTexte } from '../modules/valeurs';
 import { estChampMonetaire, formaterMontant } from './montants';

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { MODULES } from '../modules/registre';
 import type { DefinitionModule } from '../modules/types';
-import { baseVide } from '../store/aideTests';
+import { baseVide } from '../stockage/aideTests';
 import {
   badgeModule,
   corriger,

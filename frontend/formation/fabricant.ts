@@ -2,8 +2,8 @@
 // support line and the web address are the application's own constants; the images are drawn
 // from SVG sources at build time (scripts/visuels-fabricant.mjs).
 
-export { SITE_FABRICANT, SUPPORT_TELEPHONE_AFFICHE } from '../constantes';
-import { NOM_APPLICATION, VERSION_APPLICATION } from '../constantes';
+export { SITE_FABRICANT, SUPPORT_TELEPHONE_AFFICHE } from '../commun/constantes';
+import { NOM_APPLICATION, VERSION_APPLICATION } from '../commun/constantes';
 
 export const MARQUE_FABRICANT = 'ZERPAL';
 export const SLOGAN_FABRICANT = 'Des logiciels clairs pour les métiers qui avancent';

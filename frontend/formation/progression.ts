@@ -2,7 +2,7 @@
 // training records of each module.
 
 import { MODULES } from '../modules/registre';
-import { ecrireEntree, fichesDuMode, lireEntree, lireTout, listerFiches, TABLE_FORMATION } from '../store';
+import { ecrireEntree, fichesDuMode, lireEntree, lireTout, listerFiches, TABLE_FORMATION } from '../stockage';
 import { idResultat, resultatApresEvaluation, type ResultatFormation } from './evaluation';
 
 /** The learner's results by module id. */

@@ -1,7 +1,7 @@
 // Certificates and diplomas as PDF files: the maker's images are read once from the page's own
 // files, the builder is the one the documents load, and the file goes through `sauverFichier`.
 
-import { octetsVersBase64, sauverFichier, type ResultatSauvegarde } from '../host';
+import { octetsVersBase64, sauverFichier, type ResultatSauvegarde } from '../hote';
 import { chargerConstructeurPdf, DELAI_MAX_GENERATION_MS, POLICES_PDF } from '../documents/pdf';
 import { IMAGES_FABRICANT, type ImagesTitre } from './fabricant';
 import { definitionTitre, nomFichierTitre, type DonneesTitre } from './titrePdf';

@@ -10,7 +10,7 @@ import {
   referenceFiche,
   valeursParDefaut,
 } from './registre';
-import { trierFiches } from '../module_screen/liste';
+import { trierFiches } from '../ecrans/module/liste';
 import { numeroAutomatique } from './formules';
 import type { DefinitionModule, ValeursFiche } from './types';
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application's identity and the values the host decides once (the front end keeps the same
-// values in frontend/constantes.ts).
+// values in frontend/commun/constantes.ts).
 #include <array>
 #include <string_view>
 

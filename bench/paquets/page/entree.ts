@@ -1,7 +1,7 @@
 // Browser side of the package benchmark: the browser's own IndexedDB, and the longest task the
 // page ran meanwhile (the page stays responsive when no single task holds it long).
-import { NOM_BASE_DONNEES } from '../../../frontend/constantes';
-import { fermerBase } from '../../../frontend/store/base';
+import { NOM_BASE_DONNEES } from '../../../frontend/commun/constantes';
+import { fermerBase } from '../../../frontend/stockage/base';
 import { publierResultats } from '../../commun/resultats-page';
 import { mesurerPaquets } from '../mesures';
 

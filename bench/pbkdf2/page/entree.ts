@@ -1,6 +1,6 @@
 // Browser side: one 600 000-iteration derivation with each primitive, in turns, several rounds;
 // the medians and their ratios to Web Crypto are left on `window` for the driver.
-import { deriverEmpreinte, fournisseurNoble, fournisseurSecours, fournisseurWebCrypto, ITERATIONS_PBKDF2, type FournisseurCrypto } from '../../../frontend/security/credentials';
+import { deriverEmpreinte, fournisseurNoble, fournisseurSecours, fournisseurWebCrypto, ITERATIONS_PBKDF2, type FournisseurCrypto } from '../../../frontend/securite/credentials';
 
 import { publierResultats, type Mesure } from '../../commun/resultats-page';
 

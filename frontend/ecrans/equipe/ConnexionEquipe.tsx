@@ -1,0 +1,7 @@
+// The join-and-login screen as the shell places it: the team device client from the services.
+import { useServices } from '../../coquille/contexte';
+import { EcranConnexionEquipe } from './EcranConnexionEquipe';
+
+export function ConnexionEquipe() {
+  return <EcranConnexionEquipe client={useServices().clientEquipe} />;
+}

@@ -1,7 +1,0 @@
-// The join-and-login screen as the shell places it: the team device client from the services.
-import { useServices } from '../../shell/contexte';
-import { EcranConnexionEquipe } from './EcranConnexionEquipe';
-
-export function ConnexionEquipe() {
-  return <EcranConnexionEquipe client={useServices().clientEquipe} />;
-}
