@@ -9,7 +9,7 @@ import { enveloppeRecue } from '../stockage/enveloppe';
 import { listerFiches, verifierTableModule } from '../stockage/fiches';
 import { noterFormationDans } from '../stockage/formation';
 import { TABLE_JOURNAL, TABLE_META } from '../stockage/schema';
-import { suivreTetesListe } from '../stockage/teteListe';
+import { signalerEcriture } from '../stockage/suiviEcritures';
 import { ajouterJournal } from '../securite/journal';
 import { listerFichesParTranches } from '../stockage/lectureParTranches';
 import { lireListeTombstones } from '../stockage/tombstones';
@@ -95,7 +95,7 @@ async function ecrireRecues(table: string, fiches: readonly Fiche[], utilisateur
         if (!s || versionComparee(f) > versionComparee(s)) ecrites.push({ fiche: f, nouvelle: !s });
       });
       await Promise.all(ecrites.map((e) => store.put(e.fiche)));
-      await suivreTetesListe(tx, table, ecrites.map((e) => e.fiche), []);
+      await signalerEcriture(tx, table, ecrites.map((e) => e.fiche));
       await noterFormationDans(tx, table, ecrites.filter((e) => e.fiche.est_formation === true).map((e) => e.fiche.id));
       for (const e of ecrites) {
         await ajouterJournal(utilisateur, e.nouvelle ? 'CREATION' : 'MODIFICATION', `${table}:${e.fiche.id}`, `version=${versionComparee(e.fiche)}`, tx);
@@ -240,12 +240,12 @@ export async function resoudreConflit(
     const store = tx.objectStore(table);
     const stockee = (await store.get(id)) as Fiche | undefined;
     if (aBouge(stockee, conflit.local)) {
-      await suivreTetesListe(tx, table, [], []);
+      await signalerEcriture(tx, table);
       return { message: messageConflitARevoir(id), aRevoir: { ...conflit, local: stockee ?? ({ id } as Fiche) } };
     }
     const fiche = enveloppeRecue(ficheResolue(conflit, choix, opUuid, maintenant, stockee));
     await store.put(fiche);
-    await suivreTetesListe(tx, table, [fiche], []);
+    await signalerEcriture(tx, table, [fiche]);
     if (fiche.est_formation === true) await noterFormationDans(tx, table, [id]);
     await ajouterJournal(
       utilisateur, choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT', `${table}:${id}`,

@@ -10,7 +10,7 @@ import {
   referenceFiche,
   valeursParDefaut,
 } from './registre';
-import { trierFiches } from '../ecrans/module/liste';
+import { trierFiches } from '../liste/rangs';
 import { numeroAutomatique } from './formules';
 import type { DefinitionModule, ValeursFiche } from './types';
 

@@ -11,7 +11,7 @@ import { dansTransaction } from '../stockage/base';
 import { noterFormationDans } from '../stockage/formation';
 import { planifierRestauration } from './planRestauration';
 import { CLE_STRUCTURE, TABLE_META, TABLE_PARAMETRES } from '../stockage/schema';
-import { retenirTetesDans } from '../stockage/teteListe';
+import { signalerRemplacement } from '../stockage/suiviEcritures';
 
 export interface ResultatRestauration {
   tables: number;
@@ -51,7 +51,7 @@ export async function restaurerTables(contenu: unknown, utilisateur: string): Pr
       for (const fiche of plan.aEcrire) store.put(fiche);
       const formation = (fiches as { id?: unknown; est_formation?: unknown }[]).filter((f) => f?.est_formation === true);
       await noterFormationDans(tx, module.table, formation.map((f) => String(f.id)));
-      await retenirTetesDans(tx, module.table, fiches as Fiche[]);
+      await signalerRemplacement(tx, module.table, fiches as Fiche[]);
     });
     tables++;
     lignes += fiches.length;

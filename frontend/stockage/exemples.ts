@@ -8,7 +8,7 @@ import { ajouterJournal } from '../securite/journal';
 import { dansTransaction } from './base';
 import { tamponnerEnveloppe } from './enveloppe';
 import { TABLE_JOURNAL } from './schema';
-import { suivreTetesListe } from './teteListe';
+import { signalerEcriture } from './suiviEcritures';
 
 export const CIBLE_TOUS_MODULES = 'tous_modules';
 
@@ -54,11 +54,11 @@ export async function chargerExemples(utilisateur: string): Promise<number> {
       const cree = await dansTransaction([module.table], async (tx) => {
         const store = tx.objectStore(module.table);
         if ((await store.getKey(fiche.id)) !== undefined) {
-          await suivreTetesListe(tx, module.table, [], []);
+          await signalerEcriture(tx, module.table);
           return false;
         }
         await store.add(fiche);
-        await suivreTetesListe(tx, module.table, [fiche], []);
+        await signalerEcriture(tx, module.table, [fiche]);
         return true;
       });
       if (cree) crees++;
@@ -85,7 +85,7 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
       const store = tx.objectStore(table);
       const exemples = ((await store.getAll()) as Fiche[]).filter((f) => estExempleDuModule(module, f)).map((f) => f.id);
       for (const id of exemples) await store.delete(id);
-      await suivreTetesListe(tx, table, [], exemples);
+      await signalerEcriture(tx, table, [], exemples);
       total += exemples.length;
     }
     await ajouterJournal(utilisateur, 'EFFACEMENT_EXEMPLES', CIBLE_TOUS_MODULES, `nb=${total}`, tx);

@@ -12,7 +12,7 @@ import { compterHorsFormation, noterFormationDans } from './formation';
 import { TABLE_JOURNAL, TABLE_META } from './schema';
 import { fusionnerListesTombstones, retirerTombstone, type Tombstone } from './tombstones';
 import { ecrireTombstonesDans, lireTombstonesDans } from './tombstonesBase';
-import { suivreTetesListe } from './teteListe';
+import { signalerEcriture } from './suiviEcritures';
 
 /** Refuses a name that is not a module table, with a message the caller can show. */
 export function verifierTableModule(table: string): void {
@@ -40,12 +40,12 @@ export async function enregistrerFiche(
     const store = tx.objectStore(table);
     const stockee = (await store.get(id)) as Fiche | undefined;
     if (stockee && stockee.op_uuid === opUuid) {
-      await suivreTetesListe(tx, table, [], []);
+      await signalerEcriture(tx, table);
       return stockee;
     }
     const fiche = construireFiche(stockee, valeurs, { id, opUuid, maintenant, formation });
     await store.put(fiche);
-    await suivreTetesListe(tx, table, [fiche], []);
+    await signalerEcriture(tx, table, [fiche]);
     if (formation && stockee?.est_formation !== true) await noterFormationDans(tx, table, [id]);
     if (!formation) {
       const sansTombstone = retirerTombstone(await lireTombstonesDans(tx), table, id);
@@ -69,7 +69,7 @@ export async function supprimerFiches(table: string, ids: readonly string[], uti
   return dansTransaction([table, TABLE_JOURNAL, TABLE_META], async (tx) => {
     const store = tx.objectStore(table);
     for (const id of ids) await store.delete(id);
-    await suivreTetesListe(tx, table, [], ids);
+    await signalerEcriture(tx, table, [], ids);
     const nouvelles: Tombstone[] = ids.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
     await ecrireTombstonesDans(tx, fusionnerListesTombstones(await lireTombstonesDans(tx), nouvelles));
     await ajouterJournal(utilisateur, 'SUPPRESSION_GROUPEE', table, `nb=${ids.length}`, tx);
@@ -129,7 +129,7 @@ export async function ecrireFichesTellesQuelles(
     const store = tx.objectStore(table);
     // All puts are queued at once: waiting for each in turn costs a round trip per record.
     await Promise.all(recues.map((fiche) => store.put(fiche)));
-    await suivreTetesListe(tx, table, recues, []);
+    await signalerEcriture(tx, table, recues);
     await noterFormationDans(tx, table, recues.filter((f) => f.est_formation === true).map((f) => f.id));
     if (journal) await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
     return recues.length;

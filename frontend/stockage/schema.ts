@@ -20,7 +20,7 @@ export const CLE_TOMBSTONES = 'tombstones_sync';
 export const CLE_INVITATIONS = 'invitations_equipe';
 /** A module table's write mark (see marques.ts). */
 export const cleMarqueEcriture = (table: string) => `marque_ecriture:${table}`;
-/** The first rows a module list showed, per mode (see teteListe.ts). */
+/** The first rows a module list showed, per mode (kept by the list module, liste/tetes.ts). */
 export const cleTeteListe = (table: string, formation: boolean) => `tete_liste:${table}:${formation ? 'formation' : 'operationnel'}`;
 /** The only `parametres` entry: the organisation settings. */
 export const CLE_STRUCTURE = 'structure';

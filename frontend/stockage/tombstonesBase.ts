@@ -6,7 +6,7 @@ import { ajouterJournal } from '../securite/journal';
 import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
 import { CLE_TOMBSTONES, TABLE_META } from './schema';
 import { fusionnerListesTombstones, lireListeTombstones, type Tombstone } from './tombstones';
-import { suivreTetesListe } from './teteListe';
+import { signalerEcriture } from './suiviEcritures';
 
 /** The stored list, read inside a transaction covering `meta`. */
 export async function lireTombstonesDans(tx: TransactionEcriture): Promise<Tombstone[]> {
@@ -54,11 +54,11 @@ export async function appliquerTombstones(recues: unknown, utilisateur: string):
     const existait = await dansTransaction([table], async (tx) => {
       const store = tx.objectStore(table);
       if ((await store.getKey(id)) === undefined) {
-        await suivreTetesListe(tx, table, [], []);
+        await signalerEcriture(tx, table);
         return false;
       }
       await store.delete(id);
-      await suivreTetesListe(tx, table, [], [id]);
+      await signalerEcriture(tx, table, [], [id]);
       return true;
     });
     if (existait) supprimees++;

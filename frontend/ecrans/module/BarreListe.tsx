@@ -6,7 +6,7 @@ import { formaterMontant } from '../../documents/montants';
 import type { ValeurIndicateur } from '../../modules/registre';
 import type { DefinitionChamp, DefinitionModule } from '../../modules/types';
 import { Icone } from '../../ui/Icone';
-import { FILTRE_TOUS } from './liste';
+import { FILTRE_TOUS } from '../../liste';
 
 /** The module's indicator cards; while the table is first read (`enAttente`) their values wait. */
 export function Indicateurs({ valeurs, devise, enAttente }: { valeurs: readonly ValeurIndicateur[]; devise: string; enAttente: boolean }) {

@@ -2,9 +2,9 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/pr
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../../modules/registre';
 import type { DefinitionModule, Fiche } from '../../modules/types';
-import { amorcerCache, annoncerAmorcage, viderCache } from './cache';
-import type { AccesFiches, AccesTete, ResultatEcriture } from './ecriture';
-import type { TeteListe } from '../../stockage/teteListe';
+import { amorcerCache, annoncerAmorcage, viderCache } from '../../liste/cache';
+import type { AccesTete, TeteListe } from '../../liste';
+import type { AccesFiches, ResultatEcriture } from './ecriture';
 import { oublierMemoiresListe } from './memoire';
 import { desinstallerHote, installerHoteMemoire } from '../../hote/hoteMemoire';
 import { ModuleMetier } from './ModuleMetier';

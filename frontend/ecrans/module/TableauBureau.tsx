@@ -9,7 +9,7 @@ import { champParCle } from '../../modules/registre';
 import type { DefinitionModule, Fiche } from '../../modules/types';
 import { Icone } from '../../ui/Icone';
 import { CaseSelection, ContenuCellule } from './CellulesListe';
-import type { EtatListe, SensTri } from './liste';
+import type { EtatListe, SensTri } from '../../liste';
 import { useColonnesQuiCedent } from './colonnesQuiCedent';
 import { useDeuxTraits } from './deuxTraits';
 

@@ -5,7 +5,8 @@ import { useMemo } from 'preact/hooks';
 import { formaterMontant } from '../../documents/montants';
 import type { DefinitionModule, Fiche } from '../../modules/types';
 import { CaseSelection, ContenuCellule, texteCellule } from './CellulesListe';
-import { colonnesTelephone, totauxTelephone, type ColonneTelephone, type SensTri } from './liste';
+import type { SensTri } from '../../liste';
+import { colonnesTelephone, totauxTelephone, type ColonneTelephone } from './liste';
 import { SuiteDeListe } from './TableauBureau';
 
 interface Props {

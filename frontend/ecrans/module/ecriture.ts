@@ -8,7 +8,7 @@ import { enNombre, enTexte } from '../../modules/valeurs';
 import { nouvelUuid } from '../../commun/uuid';
 import { tamponnerEnveloppe } from '../../stockage/enveloppe';
 import { enregistrerFiche, lireFiche, listerFiches, supprimerFiches } from '../../stockage/fiches';
-import { lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe, type TeteListe } from '../../stockage/teteListe';
+import { accesTeteLocal, type SourceListe } from '../../liste';
 
 /**
  * A version conflict: the record this device sent (`local`) and the main device's record as it
@@ -48,26 +48,13 @@ export interface ReponseChangement {
 
 export type EnvoyerChangement = (changement: Changement) => Promise<ReponseChangement>;
 
-export interface AccesFiches {
-  /** Every record of the module's table (all modes); the screen keeps its own. */
-  lister(): Promise<Fiche[]>;
-  /** This device's own table: the list's head kept from one session to the next (teteListe.ts). */
-  tete?: AccesTete;
+/** The module's records: read as a list (the list module's source), one by one, written. */
+export interface AccesFiches extends SourceListe {
   /** The stored record with that id, as it is now. */
   lire(id: string): Promise<Fiche | undefined>;
   /** Writes the values; `base` is the stored record of an edit (version, creation date). */
   enregistrer(valeurs: ValeursFiche, base?: Fiche): Promise<ResultatEcriture>;
   supprimer(ids: readonly string[]): Promise<ResultatSuppression>;
-}
-
-export interface AccesTete {
-  /** Every record (all modes) with the table's write mark, read together. */
-  lister(): Promise<{ fiches: Fiche[]; marque: string | undefined }>;
-  /** The table's write mark alone: the same as a read's, the table was not written since. */
-  marque(): Promise<string | undefined>;
-  /** The kept head of a mode and its records, if the table was not written since. */
-  lire(formation: boolean): Promise<{ tete: TeteListe; fiches: Fiche[] } | null>;
-  retenir(formation: boolean, tete: TeteListe): Promise<void>;
 }
 
 export const MESSAGE_CONFLIT = 'Conflit détecté : choisissez la version dans la fenêtre de résolution.';
@@ -81,12 +68,7 @@ const texteErreur = (e: unknown) => (e instanceof Error ? e.message : String(e))
 export function accesLocal(module: DefinitionModule, utilisateur: string, formation: boolean): AccesFiches {
   return {
     lister: () => listerFiches(module.table),
-    tete: {
-      lister: () => listerAvecMarque(module.table),
-      marque: () => lireMarqueTable(module.table),
-      lire: (formation) => lireTeteListe(module.table, formation),
-      retenir: (formation, tete) => retenirTeteListe(module.table, formation, tete),
-    },
+    tete: accesTeteLocal(module.table),
     lire: (id) => lireFiche(module.table, id),
     async enregistrer(valeurs) {
       const fiche = await enregistrerFiche(module.table, valeurs, utilisateur, formation);

@@ -6,10 +6,10 @@
 import type { Orientation } from '../../documents/geometrie';
 import type { Fiche, ValeursFiche } from '../../modules/types';
 import type { VueModule } from '../../services/navigation';
-import type { EtatListe } from './liste';
+import { LIGNES_INITIALES, type EtatListe } from '../../liste';
 
-/** Rows drawn at first; more follow as the user scrolls (a 10 000-record list opens at once). */
-export const LIGNES_INITIALES = 30;
+export { LIGNES_INITIALES };
+/** Rows drawn after the first ones, each time the user scrolls to the end (a 10 000-record list opens at once). */
 export const LIGNES_PAR_SUITE = 200;
 
 export interface EtatFormulaire {

@@ -3,7 +3,7 @@
 // as it was left.
 
 import type { DefinitionModule } from '../../modules/types';
-import { FILTRE_TOUS, type EtatListe } from './liste';
+import { FILTRE_TOUS, type EtatListe } from '../../liste';
 
 export interface MemoireListe extends EtatListe {
   defilement: number;

@@ -1,5 +1,5 @@
-// Test helpers of the module screen: a record with its envelope around the given values.
-import type { Fiche, ValeursFiche } from '../../modules/types';
+// Test helpers of the list: a record with its envelope around the given values.
+import type { Fiche, ValeursFiche } from '../modules/types';
 
 export function fiche(id: string, modifie: string, valeurs: ValeursFiche, exemple = false): Fiche {
   return {

@@ -4,8 +4,9 @@
 // the mark is the table's, they are the table as it is and need no second reading. Nothing is
 // written from here.
 
-import type { Fiche } from '../../modules/types';
-import { fichesAffichees, memesFiches } from './liste';
+import type { Fiche } from '../modules/types';
+import { fichesAffichees } from './ordre';
+import { memesFiches } from './regles';
 
 /** The write mark of the read that gave the records (wrapped: a table never written has none). */
 export type MarqueLue = { marque: string | undefined };
@@ -31,10 +32,10 @@ export function mettreEnCache(table: string, formation: boolean, fiches: Fiche[]
 }
 
 /**
- * The home screen reads every module table to count its records; handing those records over
- * here, with the table's mark when the reading had one, spares the first opening of a module a
- * second full read. A list already kept for the same records is left as it is (its sorting and
- * search texts stay valid).
+ * The warm-up (amorcage.ts) reads every module table behind the home screen; handing those
+ * records over here, with the table's mark when the reading had one, spares the first opening of
+ * a module a second full read. A list already kept for the same records is left as it is (its
+ * sorting and search texts stay valid).
  */
 export function amorcerCache(table: string, toutes: readonly Fiche[], marque: MarqueLue | null = null): void {
   for (const formation of [false, true]) {

@@ -1,27 +1,34 @@
 // The head of a module list, kept from one session to the next: the ids of the first rows the
-// list showed in its initial state, with the table's write mark when it was read (marques.ts).
-// A head whose mark is still the table's describes the table as it is, so a module opened
-// before its table is read can paint those rows at once. Saves, deletions and records written
-// as received carry the heads along (`suivreTetesListe`), and a restore keeps the heads of the
-// records it leaves (`retenirTetesDans`): a table written while its list was not shown still
-// opens on its first rows. A table filled from empty has its heads from its first record on;
-// one that has none (written by an earlier version) gets them from the home screen's reading
-// of the whole table (`completerTetesListe`).
+// list showed in its initial state, with the table's write mark when it was read. A head whose
+// mark is still the table's describes the table as it is, so a module opened before its table is
+// read can paint those rows at once. Every write of a module table carries the heads along inside
+// its own transaction (`suivreEcriture`, registered with the store below): saves, deletions and
+// records written as received move them (`suivreTetesListe`), a restore recomputes them from the
+// records it leaves (`retenirTetesDans`). A table written while its list was not shown still opens
+// on its first rows. A table filled from empty has its heads from its first record on; one that
+// has none (written by an earlier version) gets them from the warm-up's reading of the whole table
+// (`completerTetesListe`).
+//
+// Stored in `meta` under `cleTeteListe` as `TeteListe`: the key and the shape are what earlier
+// sessions left, and are kept as they are.
 
-import { LIGNES_INITIALES } from '../ecrans/module/etatEcran';
-import { comparateurListe, premieresFiches, rangDansListe } from '../ecrans/module/liste';
 import { moduleParTable } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { obtenirBase, type TransactionEcriture } from './base';
-import { marqueLue, marquesDe } from './marques';
-import { cleMarqueEcriture, cleTeteListe, TABLE_META } from './schema';
+import { obtenirBase, type TransactionEcriture } from '../stockage/base';
+import { marqueLue, type MarquesTransaction } from '../stockage/marques';
+import { cleMarqueEcriture, cleTeteListe, TABLE_META } from '../stockage/schema';
+import { brancherSuiviEcritures, type EcritureTable } from '../stockage/suiviEcritures';
+import { comparateurListe, premieresFiches, rangDansListe, type SensTri } from './ordre';
+
+/** Rows a module list draws at first, and the first rows a kept head holds. */
+export const LIGNES_INITIALES = 30;
 
 /** The first rows of a list in its initial state (no search, every status, the module's default sort). */
 export interface TeteListe {
   /** The table's write mark when the records were read; undefined if never written since. */
   marque: string | undefined;
   triColonne: string;
-  triSens: 'asc' | 'desc';
+  triSens: SensTri;
   ids: string[];
   /** The ids are the whole list of the mode (at most `LIGNES_INITIALES` records); absent in heads kept before. */
   entiere?: boolean;
@@ -30,23 +37,6 @@ export interface TeteListe {
 /** A kept head that names at least one record. */
 const teteLisible = (valeur: unknown): valeur is TeteListe =>
   typeof valeur === 'object' && valeur !== null && Array.isArray((valeur as TeteListe).ids) && (valeur as TeteListe).ids.length > 0;
-
-/** Every record of a module table, with the table's write mark read in the same transaction. */
-export async function listerAvecMarque(table: string): Promise<{ fiches: Fiche[]; marque: string | undefined }> {
-  const db = await obtenirBase();
-  const tx = db.transaction([table, TABLE_META], 'readonly');
-  const [fiches, marque] = await Promise.all([
-    tx.objectStore(table).getAll() as Promise<Fiche[]>,
-    tx.objectStore(TABLE_META).get(cleMarqueEcriture(table)) as Promise<{ valeur?: unknown } | undefined>,
-  ]);
-  return { fiches, marque: marqueLue(marque) };
-}
-
-/** The table's write mark as it is now (undefined if never written). */
-export async function lireMarqueTable(table: string): Promise<string | undefined> {
-  const db = await obtenirBase();
-  return marqueLue((await db.get(TABLE_META, cleMarqueEcriture(table))) as { valeur?: unknown } | undefined);
-}
 
 /**
  * Keeps the head of a list. Not a change of the data: the table's mark and the page's write
@@ -100,10 +90,14 @@ export function teteCalculee(module: DefinitionModule, toutes: Iterable<Fiche>, 
  * mode without a head gets one when the table holds nothing but this write's records (a table
  * filled from empty keeps its first rows from its first record on).
  */
-export async function suivreTetesListe(tx: TransactionEcriture, table: string, ecrites: readonly Fiche[], supprimees: readonly string[]): Promise<void> {
-  const marques = marquesDe(tx, table);
-  const module = moduleParTable(table);
-  if (!marques || !module) return;
+async function suivreTetesListe(
+  tx: TransactionEcriture,
+  module: DefinitionModule,
+  marques: MarquesTransaction,
+  ecrites: readonly Fiche[],
+  supprimees: readonly string[],
+): Promise<void> {
+  const { table } = module;
   const avant = await marques.avant;
   const meta = tx.objectStore(TABLE_META);
   const store = tx.objectStore(table);
@@ -147,10 +141,8 @@ export async function suivreTetesListe(tx: TransactionEcriture, table: string, e
 }
 
 /** Inside the write transaction that marked `table` and left it holding `toutes`: each mode's head, with the new mark. */
-export async function retenirTetesDans(tx: TransactionEcriture, table: string, toutes: readonly Fiche[]): Promise<void> {
-  const marques = marquesDe(tx, table);
-  const module = moduleParTable(table);
-  if (!marques || !module) return;
+async function retenirTetesDans(tx: TransactionEcriture, module: DefinitionModule, marques: MarquesTransaction, toutes: readonly Fiche[]): Promise<void> {
+  const { table } = module;
   const uniques = [...uneParId(toutes)];
   for (const formation of [false, true]) {
     await tx.objectStore(TABLE_META).put({ cle: cleTeteListe(table, formation), valeur: teteCalculee(module, uniques, formation, marques.apres) });
@@ -178,3 +170,16 @@ export async function completerTetesListe(table: string, toutes: readonly Fiche[
   }
   await tx.done;
 }
+
+/** The store's follower of module table writes: the kept heads of the table follow each write. */
+function suivreEcriture(tx: TransactionEcriture, table: string, marques: MarquesTransaction, ecriture: EcritureTable): Promise<void> {
+  const module = moduleParTable(table);
+  if (!module) return Promise.resolve();
+  if (ecriture.genre === 'remplacement') return retenirTetesDans(tx, module, marques, ecriture.toutes);
+  return suivreTetesListe(tx, module, marques, ecriture.ecrites, ecriture.supprimees);
+}
+
+// Registered as soon as the list module is loaded: the shell loads it before anything is written
+// (the home screen's counts start the warm-up). A write made without it leaves the heads at their
+// old mark, where they are no longer used.
+brancherSuiviEcritures(suivreEcriture);

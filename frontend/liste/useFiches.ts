@@ -5,12 +5,13 @@
 // time (`apercu`), if its table was not written since, until the whole table is read.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { DefinitionModule, Fiche } from '../../modules/types';
+import type { DefinitionModule, Fiche } from '../modules/types';
 import { amorcageEnCours, fichesEnCache, marqueEnCache, mettreEnCache, type MarqueLue } from './cache';
-import type { TeteListe } from '../../stockage/teteListe';
-import type { AccesFiches, AccesTete } from './ecriture';
-import { fichesAffichees, memesFiches, type SensTri } from './liste';
-import { preparerEnTacheDeFond } from './listePreparee';
+import type { AccesTete, SourceListe } from './lecture';
+import { fichesAffichees, type SensTri } from './ordre';
+import { preparerEnTacheDeFond } from './preparee';
+import { memesFiches } from './regles';
+import type { TeteListe } from './tetes';
 
 export interface FichesModule {
   /** null while the table is first read. */
@@ -27,7 +28,7 @@ export interface FichesModule {
 export function useFiches(
   module: DefinitionModule,
   formation: boolean,
-  acces: AccesFiches,
+  acces: SourceListe,
   versionDonnees: unknown,
   surLues: (fiches: readonly Fiche[]) => void,
   surErreur: (texte: string) => void,

@@ -1,9 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { fiche } from './ficheDeTest';
-import { calculerIndicateurs, MODULES, moduleParId } from '../../modules/registre';
-import type { DefinitionModule, Fiche, ValeursFiche } from '../../modules/types';
-import { entreeIndicateurs, FILTRE_TOUS, fichesAffichees, listeVisible, trierFiches, type EtatListe } from './liste';
-import { ListePreparee, listePreparee, retenirDepuis, type Retenue } from './listePreparee';
+import { calculerIndicateurs, MODULES, moduleParId } from '../modules/registre';
+import type { DefinitionModule, Fiche, ValeursFiche } from '../modules/types';
+import { fichesAffichees } from './ordre';
+import { ListePreparee, listePreparee, retenirDepuis, type Retenue } from './preparee';
+import { trierFiches } from './rangs';
+import { entreeIndicateurs, FILTRE_TOUS, listeVisible, type EtatListe } from './regles';
 
 const module1 = moduleParId('module1') as DefinitionModule;
 

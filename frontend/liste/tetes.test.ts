@@ -1,15 +1,17 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { fichesAffichees, fichesTriees } from '../ecrans/module/liste';
 import { moduleParTable } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { baseVide } from './aideTests';
-import { chargerExemples, effacerExemples } from './exemples';
-import { ecrireFichesTellesQuelles, enregistrerFiche, listerFiches, supprimerFiches } from './fiches';
-import { compterHorsFormation } from './formation';
 import { restaurerTables } from '../sauvegarde/restauration';
-import { obtenirBase } from './base';
-import { completerTetesListe, lireMarqueTable, lireTeteListe, listerAvecMarque, retenirTeteListe } from './teteListe';
-import { appliquerTombstones } from './tombstonesBase';
+import { baseVide } from '../stockage/aideTests';
+import { obtenirBase } from '../stockage/base';
+import { chargerExemples, effacerExemples } from '../stockage/exemples';
+import { ecrireFichesTellesQuelles, enregistrerFiche, listerFiches, supprimerFiches } from '../stockage/fiches';
+import { compterHorsFormation } from '../stockage/formation';
+import { appliquerTombstones } from '../stockage/tombstonesBase';
+import { lireMarqueTable, listerAvecMarque } from './lecture';
+import { fichesAffichees } from './ordre';
+import { fichesTriees } from './rangs';
+import { completerTetesListe, lireTeteListe, retenirTeteListe } from './tetes';
 
 const T = 'prestations_mariages';
 const AUTRE = 'clients_equipe_photo';
