@@ -1,12 +1,13 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { moduleParTable } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { restaurerTables } from '../sauvegarde/restauration';
 import { baseVide } from '../stockage/aideTests';
-import { obtenirBase } from '../stockage/base';
+import { dansTransaction, obtenirBase } from '../stockage/base';
 import { chargerExemples, effacerExemples } from '../stockage/exemples';
 import { ecrireFichesTellesQuelles, enregistrerFiche, listerFiches, supprimerFiches } from '../stockage/fiches';
 import { compterHorsFormation } from '../stockage/formation';
+import { TABLE_META } from '../stockage/schema';
+import { signalerRemplacement } from '../stockage/suiviEcritures';
 import { appliquerTombstones } from '../stockage/tombstonesBase';
 import { lireMarqueTable, listerAvecMarque } from './lecture';
 import { fichesAffichees } from './ordre';
@@ -17,6 +18,14 @@ const T = 'prestations_mariages';
 const AUTRE = 'clients_equipe_photo';
 
 beforeEach(baseVide);
+
+/** A table replaced whole, as a restore replaces it. */
+const remplacerTable = (table: string, fiches: Fiche[]) =>
+  dansTransaction([table, TABLE_META], async (tx) => {
+    await tx.objectStore(table).clear();
+    for (const fiche of fiches) await tx.objectStore(table).put(fiche);
+    await signalerRemplacement(tx, table, fiches);
+  });
 
 /** Two records read with the table's mark, and a head of both kept for the ordinary mode. */
 async function teteRetenue(): Promise<Fiche[]> {
@@ -98,11 +107,11 @@ describe('the kept head follows the writes made while the list is not shown', ()
     expect(ids).toEqual(await premieresLignes(ids.length));
   });
 
-  it("a restore keeps each mode's head of the records it leaves", async () => {
+  it("a table replaced whole (a restore) keeps each mode's head of the records it leaves", async () => {
     await tetePreparee();
     const sauvees = await listerFiches(T);
     const formation = { ...sauvees[0], id: 'f9', est_formation: true };
-    await restaurerTables({ [T]: [...sauvees.filter((f) => f.id !== 'c4'), formation] }, 'patron');
+    await remplacerTable(T, [...sauvees.filter((f) => f.id !== 'c4'), formation]);
     expect((await lireTeteListe(T, false))?.tete.ids).toEqual(await premieresLignes(30));
     expect((await lireTeteListe(T, true))?.tete.ids).toEqual(['f9']);
   });

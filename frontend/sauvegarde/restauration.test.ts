@@ -7,6 +7,7 @@ import { chargerExemples } from '../stockage/exemples';
 import { enregistrerFiche, listerFiches } from '../stockage/fiches';
 import { restaurerTables } from './restauration';
 import { CLE_TOMBSTONES } from '../stockage/schema';
+import { brancherSuiviEcritures, type EcritureTable } from '../stockage/suiviEcritures';
 import {
   ecrireInvitations,
   ecrireMeta,
@@ -19,12 +20,27 @@ import {
 import { lireTombstones } from '../stockage/tombstonesBase';
 
 beforeEach(baseVide);
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  brancherSuiviEcritures(null);
+});
 
 const T1 = 'prestations_mariages';
 const T2 = 'forfaits_albums_photo';
 
 describe('restore tables', () => {
+  it('tells what is kept beside each table it writes that the table now holds exactly its records', async () => {
+    await enregistrerFiche(T1, { id: 'ancienne' }, 'patron');
+    const entendu: [string, EcritureTable][] = [];
+    brancherSuiviEcritures(async (_tx, table, _marques, ecriture) => void entendu.push([table, ecriture]));
+    const fiches = [{ id: 'r1', op_uuid: 'op-r1', modifie_le: '2026-01-01T00:00:00.000Z' }];
+    await restaurerTables({ [T1]: fiches, [T2]: [] }, 'patron');
+    expect(entendu).toEqual([
+      [T1, { genre: 'remplacement', toutes: fiches }],
+      [T2, { genre: 'remplacement', toutes: [] }],
+    ]);
+  });
+
   it('replaces listed tables as they are and the settings, leaving the rest alone', async () => {
     await enregistrerFiche(T1, { id: 'ancienne' }, 'patron');
     await enregistrerFiche(T2, { id: 'gardee' }, 'patron');
