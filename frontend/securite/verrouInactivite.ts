@@ -1,8 +1,11 @@
 // Automatic end of a session: a delay without a pointer or key press, or a return after that delay
 // in the background (15 minutes and a lock on the main device, 5 minutes and a logout on a team
-// member's device). Runs only while an account is signed in; the shell starts it after every
-// unlock (the unlock itself counts as activity) and stops it on every lock.
+// member's device). One watch serves both: `VeilleInactivite` decides on a clock, and on the main
+// device `SurveillanceInactivite` feeds it the page's presses and visibility. It runs only while an
+// account is signed in; the shell starts it after every unlock (the unlock itself counts as
+// activity) and stops it on every lock.
 
+import { horlogeReelle, type Horloge } from '../commun/horloge';
 import { INTERVALLE_CONTROLE_MS, reglesVerrou, type ReglesInactivite } from './verrou';
 
 /** The reason due at `maintenant`, or null. The 15 s check makes the lock fall within 15 s after the delay. */
@@ -14,62 +17,113 @@ export function motifRetourPremierPlan(maintenant: number, cacheeDepuis: number 
   return cacheeDepuis !== null && maintenant - cacheeDepuis >= regles.delaiMs ? regles.motifArrierePlan : null;
 }
 
-export class SurveillanceInactivite {
+export interface OptionsVeille {
+  /**
+   * While the page is in the background the periodic check waits, and the return to the
+   * foreground decides with its own message (a team device: a phone put away is told so when it
+   * comes back, not that it sat idle).
+   */
+  attendreRetour?: boolean;
+}
+
+/**
+ * The inactivity watch on a clock, without the page: told of the user's activity and of the
+ * page's visibility, it calls `declencher` once with the reason and stops. Activity and
+ * visibility are noted even while it is stopped; `demarrer` starts afresh.
+ */
+export class VeilleInactivite {
   private derniereActivite = 0;
   private cacheeDepuis: number | null = null;
-  private minuterie: ReturnType<typeof setInterval> | null = null;
+  private arretControle: (() => void) | null = null;
 
   constructor(
-    private readonly verrouiller: (motif: string) => void,
-    private readonly fenetre: Window = window,
-    private readonly maintenant: () => number = () => Date.now(),
-    /** A team member's device passes `reglesSessionEquipe()`. */
-    private readonly regles: ReglesInactivite = reglesVerrou(),
+    private readonly horloge: Horloge,
+    private readonly regles: ReglesInactivite,
+    private readonly declencher: (motif: string) => void,
+    private readonly options: OptionsVeille = {},
   ) {}
 
   get active(): boolean {
-    return this.minuterie !== null;
+    return this.arretControle !== null;
   }
 
   demarrer(): void {
     this.arreter();
-    this.derniereActivite = this.maintenant();
+    this.derniereActivite = this.horloge.maintenant();
     this.cacheeDepuis = null;
-    this.fenetre.addEventListener('pointerdown', this.activite, true);
-    this.fenetre.addEventListener('keydown', this.activite, true);
-    this.fenetre.document.addEventListener('visibilitychange', this.visibilite);
-    this.minuterie = setInterval(this.controler, INTERVALLE_CONTROLE_MS);
+    this.arretControle = this.horloge.repeter(() => this.controler(), INTERVALLE_CONTROLE_MS);
   }
 
   arreter(): void {
-    if (this.minuterie !== null) clearInterval(this.minuterie);
-    this.minuterie = null;
+    this.arretControle?.();
+    this.arretControle = null;
+  }
+
+  activite(): void {
+    this.derniereActivite = this.horloge.maintenant();
+  }
+
+  /** The periodic check; also callable at any time. */
+  controler(): void {
+    if (!this.active || (this.options.attendreRetour && this.cacheeDepuis !== null)) return;
+    const motif = motifInactivite(this.horloge.maintenant(), this.derniereActivite, this.regles);
+    if (motif) this.finir(motif);
+  }
+
+  /** The page went to the background (`cachee` true) or came back. */
+  visibilite(cachee: boolean): void {
+    const maintenant = this.horloge.maintenant();
+    if (cachee) {
+      this.cacheeDepuis = maintenant;
+      return;
+    }
+    const motif = motifRetourPremierPlan(maintenant, this.cacheeDepuis, this.regles);
+    this.cacheeDepuis = null;
+    if (motif && this.active) this.finir(motif);
+  }
+
+  private finir(motif: string): void {
+    this.arreter();
+    this.declencher(motif);
+  }
+}
+
+/** The main device's watch: the page's presses (not mere moves of the pointer) and visibility feed it. */
+export class SurveillanceInactivite {
+  private readonly veille: VeilleInactivite;
+
+  constructor(
+    private readonly verrouiller: (motif: string) => void,
+    private readonly fenetre: Window = window,
+    maintenant: () => number = () => Date.now(),
+    regles: ReglesInactivite = reglesVerrou(),
+  ) {
+    this.veille = new VeilleInactivite({ maintenant, repeter: horlogeReelle.repeter }, regles, (motif) => {
+      this.arreter();
+      this.verrouiller(motif);
+    });
+  }
+
+  get active(): boolean {
+    return this.veille.active;
+  }
+
+  demarrer(): void {
+    this.arreter();
+    this.fenetre.addEventListener('pointerdown', this.activite, true);
+    this.fenetre.addEventListener('keydown', this.activite, true);
+    this.fenetre.document.addEventListener('visibilitychange', this.visibilite);
+    this.veille.demarrer();
+  }
+
+  arreter(): void {
+    this.veille.arreter();
     this.fenetre.removeEventListener('pointerdown', this.activite, true);
     this.fenetre.removeEventListener('keydown', this.activite, true);
     this.fenetre.document.removeEventListener('visibilitychange', this.visibilite);
   }
 
-  private readonly activite = (): void => {
-    this.derniereActivite = this.maintenant();
-  };
+  private readonly activite = (): void => this.veille.activite();
 
-  private readonly controler = (): void => {
-    const motif = motifInactivite(this.maintenant(), this.derniereActivite, this.regles);
-    if (motif) this.declencher(motif);
-  };
-
-  private readonly visibilite = (): void => {
-    if (this.fenetre.document.visibilityState === 'hidden') {
-      this.cacheeDepuis = this.maintenant();
-      return;
-    }
-    const motif = motifRetourPremierPlan(this.maintenant(), this.cacheeDepuis, this.regles);
-    this.cacheeDepuis = null;
-    if (motif) this.declencher(motif);
-  };
-
-  private declencher(motif: string): void {
-    this.arreter();
-    this.verrouiller(motif);
-  }
+  private readonly visibilite = (): void => this.veille.visibilite(this.fenetre.document.visibilityState === 'hidden');
 }
