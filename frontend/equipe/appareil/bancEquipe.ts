@@ -1,12 +1,12 @@
 // Test helpers of the team device: a LAN server double answering each call as the test says, the
 // device's storage in memory (the queue's storage may be made to refuse writes, as a full quota
-// does) and a controlled clock.
+// does), the conflict dialog's list and a controlled clock.
 
 import { expect } from 'vitest';
 import { HorlogeControlee } from '../../commun/horloge';
 import { stockageMemoire, stockageTolerant } from '../../commun/stockageLocal';
-import { ServiceConflits } from '../../services/conflits';
 import { ClientEquipe } from '../clientEquipe';
+import type { ConflitEnAttente, ListeConflits } from '../conflitEnAttente';
 import { CLE_CONFLITS_REPORTES } from './conflitsReportes';
 import { CLE_FILE_HORS_LIGNE, type MutationEnFile } from './fileAttente';
 import { CLE_JETON_EQUIPE } from './sessionEquipe';
@@ -18,6 +18,23 @@ export interface Appel { url: string; methode: string; corps: Record<string, unk
 export const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diop', role: 'operateur' };
 export const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id, op_uuid: `op-${id}-${v}`, version_enregistrement: v, ...extra });
 export const SNAPSHOT = { ok: true, compte: COMPTE, structure: { nomOrganisme: 'Studio Lumière' }, tables: { contrats: [fiche('a'), fiche('b')] } };
+
+/** The conflict dialog's list as the shell keeps it: in arrival order; "Reporter" forgets them all. */
+class ListeConflitsMemoire implements ListeConflits {
+  private liste: readonly ConflitEnAttente[] = [];
+  get(): readonly ConflitEnAttente[] {
+    return this.liste;
+  }
+  ajouter(...conflits: ConflitEnAttente[]): void {
+    this.liste = [...this.liste, ...conflits];
+  }
+  resoudre(conflit: ConflitEnAttente): void {
+    this.liste = this.liste.filter((c) => c !== conflit);
+  }
+  toutReporter(): void {
+    this.liste = [];
+  }
+}
 
 export interface OptionsBanc { jeton?: string; file?: MutationEnFile[]; reportes?: unknown[]; plein?: { plein: boolean }; local?: Storage; compte?: object }
 
@@ -32,7 +49,7 @@ export function banc(options: OptionsBanc = {}) {
   if (options.file) local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(options.file));
   if (options.reportes) local.setItem(CLE_CONFLITS_REPORTES, JSON.stringify(options.reportes));
   const horloge = new HorlogeControlee(Date.UTC(2026, 11, 1));
-  const conflits = new ServiceConflits();
+  const conflits = new ListeConflitsMemoire();
   const fetch = (async (entree: RequestInfo | URL, init?: RequestInit) => {
     const a: Appel = {
       url: String(entree),
