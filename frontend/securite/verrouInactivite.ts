@@ -1,9 +1,9 @@
 // Automatic end of a session: a delay without a pointer or key press, or a return after that delay
 // in the background (15 minutes and a lock on the main device, 5 minutes and a logout on a team
-// member's device). One watch serves both: `VeilleInactivite` decides on a clock, and on the main
-// device `SurveillanceInactivite` feeds it the page's presses and visibility. It runs only while an
-// account is signed in; the shell starts it after every unlock (the unlock itself counts as
-// activity) and stops it on every lock.
+// member's device). One watch serves both: `VeilleInactivite` decides on a clock and `ecouterPage`
+// feeds a watch the page's presses and visibility (on the main device `SurveillanceInactivite`
+// does both). It runs only while an account is signed in; the shell starts it after every unlock
+// (the unlock itself counts as activity) and stops it on every lock.
 
 import { horlogeReelle, type Horloge } from '../commun/horloge';
 import { INTERVALLE_CONTROLE_MS, reglesVerrou, type ReglesInactivite } from './verrou';
@@ -88,9 +88,30 @@ export class VeilleInactivite {
   }
 }
 
-/** The main device's watch: the page's presses (not mere moves of the pointer) and visibility feed it. */
+/** What the page tells a watch: a press (not a mere move of the pointer), and the page hidden or shown again. */
+export interface EcouteActivite {
+  activite(): void;
+  visibilite(cachee: boolean): void;
+}
+
+/** Feeds `ecoute` the page's presses and visibility until the returned function is called. */
+export function ecouterPage(fenetre: Window, ecoute: EcouteActivite): () => void {
+  const activite = (): void => ecoute.activite();
+  const visibilite = (): void => ecoute.visibilite(fenetre.document.visibilityState === 'hidden');
+  fenetre.addEventListener('pointerdown', activite, true);
+  fenetre.addEventListener('keydown', activite, true);
+  fenetre.document.addEventListener('visibilitychange', visibilite);
+  return () => {
+    fenetre.removeEventListener('pointerdown', activite, true);
+    fenetre.removeEventListener('keydown', activite, true);
+    fenetre.document.removeEventListener('visibilitychange', visibilite);
+  };
+}
+
+/** The main device's watch, fed by the page while it runs. */
 export class SurveillanceInactivite {
   private readonly veille: VeilleInactivite;
+  private arretEcoute: (() => void) | null = null;
 
   constructor(
     private readonly verrouiller: (motif: string) => void,
@@ -110,20 +131,13 @@ export class SurveillanceInactivite {
 
   demarrer(): void {
     this.arreter();
-    this.fenetre.addEventListener('pointerdown', this.activite, true);
-    this.fenetre.addEventListener('keydown', this.activite, true);
-    this.fenetre.document.addEventListener('visibilitychange', this.visibilite);
+    this.arretEcoute = ecouterPage(this.fenetre, this.veille);
     this.veille.demarrer();
   }
 
   arreter(): void {
     this.veille.arreter();
-    this.fenetre.removeEventListener('pointerdown', this.activite, true);
-    this.fenetre.removeEventListener('keydown', this.activite, true);
-    this.fenetre.document.removeEventListener('visibilitychange', this.visibilite);
+    this.arretEcoute?.();
+    this.arretEcoute = null;
   }
-
-  private readonly activite = (): void => this.veille.activite();
-
-  private readonly visibilite = (): void => this.veille.visibilite(this.fenetre.document.visibilityState === 'hidden');
 }
