@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { hoteReel, type MutationTiree } from '../hote';
 import { desinstallerHote, installerHoteMemoire, type HoteMemoire } from '../hote/hoteMemoire';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { baseVide } from '../stockage/aideTests';
 import { enregistrerFiche, lireFiche, listerFiches } from '../stockage/fiches';
 import { ecrireInvitations, ecrireMeta, enregistrerCompte, lireInvitations, listerComptes, lireMeta } from '../stockage/tables';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formaterMontant } from '../documents/montants';
 import { calculerIndicateurs, MODULES } from '../modules/registre';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { baseVide } from '../stockage/aideTests';
 import { chargerExemples } from '../stockage/exemples';
 import { enregistrerFiche, listerFiches } from '../stockage/fiches';

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import * as journal from '../securite/journal';
+import * as journal from './journal';
 import { baseVide } from './aideTests';
 import type { Compte } from '../securite/credentials';
 import {

@@ -1,7 +1,7 @@
 // Plain access to the tables that are not module tables: accounts, settings, `meta` entries
 // (tombstones, invitations), training progress. Module records go through `fiches.ts`.
 
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from './journal';
 import { dansTransaction, noterEcriture, obtenirBase } from './base';
 import {
   CLE_INVITATIONS,

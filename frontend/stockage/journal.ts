@@ -2,8 +2,8 @@
 // store's transaction so that a change and its entry commit together), checking the chain,
 // reading the most recent entries for the journal screen.
 
-import { dansTransaction, obtenirBase, type TransactionEcriture } from '../stockage/base';
-import { TABLE_JOURNAL } from '../stockage/schema';
+import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
+import { TABLE_JOURNAL } from './schema';
 import { nouvelUuid } from '../commun/uuid';
 import {
   construireEntree,
@@ -12,9 +12,9 @@ import {
   VerificationDesordre,
   type EntreeJournal,
   type ResultatVerification,
-} from './journalChaine';
+} from '../securite/journalChaine';
 
-export * from './journalChaine';
+export * from '../securite/journalChaine';
 
 /** `utilisateur` of an entry when no account is current. */
 export const UTILISATEUR_PROPRIETAIRE = 'proprietaire';
