@@ -5,6 +5,7 @@
 import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
 import { TABLE_JOURNAL } from './schema';
 import { nouvelUuid } from '../commun/uuid';
+import { chargerSha256Journal } from '../securite/journalSha256';
 import {
   construireEntree,
   NB_ENTREES_RECENTES,
@@ -117,6 +118,7 @@ export async function verifierJournal(
   suivi?: SuiviVerification,
   tailleTranche: number = TRANCHE_VERIFICATION,
 ): Promise<ResultatVerification> {
+  await chargerSha256Journal();
   const db = await obtenirBase();
   const total = await db.count(TABLE_JOURNAL);
   suivi?.(0, total);
