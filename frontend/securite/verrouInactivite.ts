@@ -23,7 +23,7 @@ export class SurveillanceInactivite {
     private readonly verrouiller: (motif: string) => void,
     private readonly fenetre: Window = window,
     private readonly maintenant: () => number = () => Date.now(),
-    /** A team member's device passes `reglesSessionEquipe()`. */
+    /** The delay and the texts of the watch: the main device's lock unless told otherwise. */
     private readonly regles: ReglesInactivite = reglesVerrou(),
   ) {}
 
