@@ -9,7 +9,7 @@ import '../ecrans/ecrans.css';
 import { NOM_APPLICATION } from '../commun/constantes';
 import { MODULES, moduleParId } from '../modules/registre';
 import { lireInvitations } from '../equipe/invitation';
-import { creerProprietaire } from '../securite/proprietaire';
+import { creerProprietaire } from '../stockage/proprietaire';
 import { MOTIF_MANUEL } from '../securite/verrou';
 import { SurveillanceInactivite } from '../securite/verrouInactivite';
 import { appliquerAffichage, lireAffichage, poserAffichage, type PreferencesAffichage } from './affichage';

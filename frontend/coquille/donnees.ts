@@ -2,7 +2,7 @@
 // show the French message of a failure; nothing here touches the DOM.
 
 import { MODULES } from '../modules/registre';
-import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../securite/journal';
+import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../stockage/journal';
 import { dansTransaction, obtenirBase, ouvrirBase } from '../stockage/base';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../stockage/schema';
 import { compterFichesParTable } from '../stockage/fiches';

@@ -3,7 +3,7 @@
 // and the rights that follow from the current account's role.
 
 import { AUCUN_DROIT, droitsDuRole, type Droits } from '../securite/droits';
-import { UTILISATEUR_PROPRIETAIRE } from '../securite/journal';
+import { UTILISATEUR_PROPRIETAIRE } from '../stockage/journal';
 import { ecrireMarqueurSession, effacerMarqueurSession } from '../securite/marqueurSession';
 import type { ChoixDemarrage } from '../securite/verrou';
 import type { Stockage } from '../commun/stockageLocal';

@@ -9,7 +9,7 @@ import { useCoquille } from '../../coquille/contexte';
 import { messageErreur } from '../../coquille/donnees';
 import { Icone } from '../../ui/Icone';
 import { DialogueSauvegarde, type ModeSauvegarde } from './DialogueSauvegarde';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 
 interface DialogueOuvert {
   mode: ModeSauvegarde;

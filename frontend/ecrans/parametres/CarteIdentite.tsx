@@ -6,7 +6,7 @@ import { useCoquille } from '../../coquille/contexte';
 import { avecPays, type Structure } from '../../documents/structure';
 import { SelecteurPays } from '../../ui/SelecteurPays';
 import { Icone } from '../../ui/Icone';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 
 type ChampTexte = 'nomOrganisme' | 'villeSignature' | 'signataireFonction' | 'signataireNom';
 

@@ -3,7 +3,7 @@
 import { useCoquille } from '../../coquille/contexte';
 import type { ChangementStructure } from '../../services/etatDonnees';
 import { Icone } from '../../ui/Icone';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 import { lireCommeDataUrl, MESSAGE_VISUEL_ILLISIBLE, MESSAGE_VISUEL_IMPORTE } from './visuels';
 
 type ChampImage = 'logoDataUrl' | 'signatureDataUrl' | 'cachetDataUrl';

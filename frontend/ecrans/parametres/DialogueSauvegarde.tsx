@@ -9,7 +9,7 @@ import { estPhraseSecreteValide } from '../../securite/credentials';
 import { useCoquille, useServices } from '../../coquille/contexte';
 import { Icone } from '../../ui/Icone';
 import { fusionnerStructure } from '../../documents/structure';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 import './sauvegarde.css';
 
 export type ModeSauvegarde = 'export' | 'restauration';

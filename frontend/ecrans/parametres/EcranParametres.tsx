@@ -8,11 +8,7 @@ import { CarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';
 import { CarteVisuels } from './CarteVisuels';
-
-export interface Annonce {
-  texte: string;
-  erreur?: boolean;
-}
+import type { Annonce } from './annonce';
 
 const ANCRES = [
   { id: 'parametres-identite', libelle: 'Identité' },
