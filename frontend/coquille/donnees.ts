@@ -12,7 +12,7 @@ import { amorcerCache, annoncerAmorcage, fichesEnCache, type MarqueLue } from '.
 import { completerTetesListe, lireMarqueTable } from '../stockage/teteListe';
 import { lireInvitations, lireLecturesDemarrage, lireStructureStockee, listerComptes } from '../stockage/tables';
 import { fusionnerStructure, type Structure } from '../documents/structure';
-import type { CompteLocal } from './contexte';
+import type { CompteLocal } from '../services/session';
 
 export { ouvrirBase };
 
@@ -105,8 +105,6 @@ export async function compterFichesParModule(): Promise<Record<string, number>> 
   return resultat;
 }
 
-export const MESSAGE_STRUCTURE_ENREGISTREE = 'Identité et préférences documentaires enregistrées.';
-
 /** `enregistrerStructure`: writes the settings record, then its "MAJ_PARAMETRES" journal entry. */
 export async function enregistrerStructureEnBase(structure: Structure, utilisateur: string | null): Promise<void> {
   // The settings and their journal entry commit together.
@@ -114,10 +112,4 @@ export async function enregistrerStructureEnBase(structure: Structure, utilisate
     await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
     await ajouterJournal(utilisateur || UTILISATEUR_PROPRIETAIRE, 'MAJ_PARAMETRES', 'structure', structure.nomOrganisme, tx);
   });
-}
-
-/** A storage failure as a French sentence for the screen's message line. */
-export function messageErreur(prefixe: string, erreur: unknown): string {
-  const detail = erreur instanceof Error ? erreur.message : String(erreur ?? '');
-  return detail ? `${prefixe} : ${detail}` : prefixe;
 }

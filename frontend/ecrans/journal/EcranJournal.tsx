@@ -2,7 +2,7 @@
 
 import { useEffect, useState } from 'preact/hooks';
 import { lireJournalRecent, verifierJournal } from '../../stockage/journal';
-import { messageErreur } from '../../coquille/donnees';
+import { messageErreur } from '../../commun/messageErreur';
 import { Icone } from '../../ui/Icone';
 import { ligneJournal, progressionEspacee, texteProgression, texteVerification, type LigneJournal } from './journalVue';
 
