@@ -83,7 +83,7 @@ function(lumivane_executable_windows)
     OUTPUT ${INSTALLATEUR}
     COMMAND sh ${RACINE}/installateur/construire.sh ${PROJECT_VERSION} $<TARGET_FILE:lumivane> ${ICONE} ${INSTALLATEUR}
     DEPENDS lumivane ${ICONE} ${RACINE}/installateur/construire.sh ${RACINE}/installateur/lumivane.nsi
-            ${RACINE}/src/main/identite.hpp ${RACINE}/src/lan/constantes.hpp
+            ${RACINE}/src/identite/identite.hpp ${RACINE}/src/lan/constantes.hpp
     COMMENT "Windows installer (makensis)"
     VERBATIM)
   add_custom_target(installateur ALL DEPENDS ${INSTALLATEUR})

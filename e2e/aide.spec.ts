@@ -1,5 +1,6 @@
 // The help and about screens: tabs drawn from the modules, the way to the training and to each
 // module, the product's identity and the publisher card; layouts and accessibility.
+import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import AxeBuilder from '@axe-core/playwright';
 import { choisirTheme, initialiser } from './shell-outils';
@@ -18,6 +19,9 @@ async function imagesChargees(page: Page, zone: string): Promise<void> {
 }
 
 test.use({ viewport: { width: 1280, height: 900 } });
+
+/** The version as written once, in package.json. */
+const VERSION = (JSON.parse(readFileSync('package.json', 'utf8')) as { version: string }).version;
 
 test('help: getting started, one tab per module, the way to the training and to the module', async ({ page }) => {
   await initialiser(page);
@@ -58,9 +62,9 @@ test('about: identity, version, support, web address and the publisher card with
   const ecran = page.getByTestId('ecran-apropos');
   await expect(ecran.getByRole('heading', { name: 'À propos — ZERPAL Lumivane Pro', level: 1 })).toBeVisible();
   for (const texte of [
-    'Version publique 1.0.1',
+    `Version publique ${VERSION}`,
     'Pilotez hors ligne votre studio photo mariage et baptême (2 à 3 événements/semaine avec assistant) : contrats, forfaits albums, matériel & lumière, équipe et caisse.',
-    'Version publique : 1.0.1',
+    `Version publique : ${VERSION}`,
     'Assistance officielle ZERPAL (WhatsApp) : +242 06 000 00 00',
     'Portail officiel : https://zerpal.example/',
   ]) await expect(ecran).toContainText(texte);

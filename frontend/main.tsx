@@ -26,6 +26,10 @@ import { marquerJalon } from './commun/jalons';
 
 marquerJalon('script');
 
+// Test drivers only: the store's operations for their scripts, in a chunk of their own that an
+// ordinary session never loads.
+if (navigator.webdriver === true) void import('./stockage/automatisation').then((m) => m.exposerMagasin()).catch(() => undefined);
+
 const ecransCharges = Promise.all([import('./coquille/ecransEnregistres'), import('./ecrans/documents/enregistrer')]);
 const racine = document.getElementById('root');
 if (racine) render(<Application ecransCharges={ecransCharges} />, racine);

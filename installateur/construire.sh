@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Windows installer with makensis:
 #   installateur/construire.sh VERSION lumivane.exe lumivane.ico SORTIE.exe
-# The names come from src/main/identite.hpp and the team port from src/lan/constantes.hpp, so the
+# The names come from src/identite/identite.hpp and the team port from src/lan/constantes.hpp, so the
 # installer says what the program says. The firewall rule covers the ports the LAN server tries
 # when its own is taken (the port and the ones after it), not the first one alone. The version is given (CMake reads it from package.json;
 # the Wine layer builds an "earlier" one to try an upgrade).
@@ -11,7 +11,7 @@ RACINE=$(cd "$(dirname "$0")/.." && pwd)
 valeur() {  # valeur FICHIER NOM : the text of `NOM = "…"` (or the number of `NOM = 123`)
   sed -nE "s/.*[[:space:]]$2[[:space:]]*=[[:space:]]*\"?([^\";]*)\"?;.*/\\1/p" "$1" | head -1
 }
-IDENTITE="$RACINE/src/main/identite.hpp"
+IDENTITE="$RACINE/src/identite/identite.hpp"
 PRODUIT=$(valeur "$IDENTITE" NOM_PRODUIT)
 EDITEUR=$(valeur "$IDENTITE" AUTEUR)
 IDENTIFIANT=$(valeur "$IDENTITE" IDENTIFIANT_APPLICATION)

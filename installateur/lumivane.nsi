@@ -1,6 +1,6 @@
 ; The Windows installer of ZERPAL Lumivane Pro, built by installateur/construire.sh with Debian's
 ; makensis. Everything that names the product comes in as a define from the one place it is
-; written (package.json for the version, src/main/identite.hpp for the names, src/lan/constantes.hpp
+; written (package.json for the version, src/identite/identite.hpp for the names, src/lan/constantes.hpp
 ; for the team port and the ones the server tries after it): VERSION, PRODUIT, EDITEUR,
 ; IDENTIFIANT, PORT, PORTS, EXE, ICONE, SORTIE.
 ;

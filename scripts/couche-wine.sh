@@ -110,9 +110,10 @@ grep -qE '^Subsystem\s+0+2\s' "$JOURNAL/objdump.txt" && reussi "sous-système GU
 # The resources: a version table with the identity, the manifest (common controls 6, DPI), the icon.
 x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$EXE" "$JOURNAL/ressources.bin" 2>/dev/null
 texte16=$(iconv -f UTF-16LE -t UTF-8 -c <"$JOURNAL/ressources.bin" 2>/dev/null | tr -d '\0')
+version_ressource="$(node -p "require('$RACINE/package.json').version").0"
 if grep -q 'ProductName' <<<"$texte16" && grep -q 'ZERPAL Lumivane Pro' <<<"$texte16" && grep -q 'zerpal' <<<"$texte16" &&
-   grep -q '1.0.1.0' <<<"$texte16"; then
-  reussi "ressource de version (ProductName, CompanyName, 1.0.1.0)"
+   grep -qF "$version_ressource" <<<"$texte16"; then
+  reussi "ressource de version (ProductName, CompanyName, $version_ressource)"
 else
   echoue "ressource de version absente ou incomplète"
 fi

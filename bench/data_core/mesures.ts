@@ -10,7 +10,7 @@ import {
   fournisseurWebCrypto,
   ITERATIONS_PBKDF2,
 } from '../../frontend/securite/credentials';
-import { verifierJournal } from '../../frontend/securite/journal';
+import { verifierJournal } from '../../frontend/stockage/journal';
 import { enregistrerFiche, listerFiches } from '../../frontend/stockage/fiches';
 import { fusionnerTombstones } from '../../frontend/stockage/tombstonesBase';
 import { fusionnerListesTombstones, type Tombstone } from '../../frontend/stockage/tombstones';

@@ -5,27 +5,27 @@ import { useEffect, useState } from 'preact/hooks';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { enregistrerCompte } from '../stockage/tables';
 import { ouvrirBase } from '../stockage/base';
-import { useCoquille } from './contexte';
+import { useNavigation } from '../services/contextes';
 import { enregistrerEcran } from './ecrans';
 import './ecransEnregistres';
 import { Application } from './Application';
-import { creerServices } from '../services';
+import { creerServices } from './creerServices';
 
 // A module screen reduced to what the shell sees of it: a form that becomes dirty, and a back
 // handler that asks before dropping unsaved input.
 function ModuleEssai() {
-  const c = useCoquille();
+  const { intercepterRetour, moduleCourant, signalerFormulaireModifie } = useNavigation();
   const [modifie, setModifie] = useState(false);
   const [question, setQuestion] = useState(false);
-  useEffect(() => c.intercepterRetour('module', () => {
+  useEffect(() => intercepterRetour('module', () => {
     if (!modifie) return false;
     setQuestion(true);
     return true;
   }), [modifie]);
   return (
     <div>
-      <p>Module {c.moduleCourant}</p>
-      <button type="button" onClick={() => { setModifie(true); c.signalerFormulaireModifie(true); }}>Saisir</button>
+      <p>Module {moduleCourant}</p>
+      <button type="button" onClick={() => { setModifie(true); signalerFormulaireModifie(true); }}>Saisir</button>
       {question && <p>Question du module</p>}
     </div>
   );

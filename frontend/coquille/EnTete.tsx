@@ -3,8 +3,8 @@
 
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import { NOM_APPLICATION } from '../commun/constantes';
-import { ajusterTitre } from './disposition';
-import type { Disposition } from './disposition';
+import { ajusterTitre } from './fenetre';
+import type { Disposition } from '../services/disposition';
 import { Icone } from '../ui/Icone';
 
 export interface ActionsEnTete {

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { CompteLocal } from './contexte';
+import type { CompteLocal } from '../services/session';
 import { demarrer, type DependancesDemarrage } from './demarrage';
 import { structureParDefaut } from '../documents/structure';
 

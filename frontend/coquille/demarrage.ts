@@ -4,7 +4,7 @@
 import type { EtatServeurWifi } from '../hote';
 import { lireMarqueurSession } from '../securite/marqueurSession';
 import { choisirCompteDemarrage, type ChoixDemarrage } from '../securite/verrou';
-import type { CompteLocal } from './contexte';
+import type { CompteLocal } from '../services/session';
 import { compterFichesParModule, lireDebut } from './donnees';
 import { structureParDefaut, type Structure } from '../documents/structure';
 

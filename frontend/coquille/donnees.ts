@@ -2,14 +2,14 @@
 // show the French message of a failure; nothing here touches the DOM.
 
 import { MODULES } from '../modules/registre';
-import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../securite/journal';
+import { ajouterJournal, UTILISATEUR_PROPRIETAIRE } from '../stockage/journal';
 import { dansTransaction, ouvrirBase } from '../stockage/base';
 import { CLE_STRUCTURE, TABLE_JOURNAL, TABLE_PARAMETRES } from '../stockage/schema';
 import { compterFichesParTable } from '../stockage/fiches';
 import { amorcerListes } from '../liste';
 import { lireInvitations, lireLecturesDemarrage, lireStructureStockee, listerComptes } from '../stockage/tables';
 import { fusionnerStructure, type Structure } from '../documents/structure';
-import type { CompteLocal } from './contexte';
+import type { CompteLocal } from '../services/session';
 
 export { ouvrirBase };
 
@@ -39,8 +39,6 @@ export async function compterFichesParModule(): Promise<Record<string, number>> 
   return resultat;
 }
 
-export const MESSAGE_STRUCTURE_ENREGISTREE = 'Identité et préférences documentaires enregistrées.';
-
 /** `enregistrerStructure`: writes the settings record, then its "MAJ_PARAMETRES" journal entry. */
 export async function enregistrerStructureEnBase(structure: Structure, utilisateur: string | null): Promise<void> {
   // The settings and their journal entry commit together.
@@ -48,10 +46,4 @@ export async function enregistrerStructureEnBase(structure: Structure, utilisate
     await tx.objectStore(TABLE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
     await ajouterJournal(utilisateur || UTILISATEUR_PROPRIETAIRE, 'MAJ_PARAMETRES', 'structure', structure.nomOrganisme, tx);
   });
-}
-
-/** A storage failure as a French sentence for the screen's message line. */
-export function messageErreur(prefixe: string, erreur: unknown): string {
-  const detail = erreur instanceof Error ? erreur.message : String(erreur ?? '');
-  return detail ? `${prefixe} : ${detail}` : prefixe;
 }

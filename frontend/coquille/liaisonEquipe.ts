@@ -5,7 +5,7 @@
 import { useEffect } from 'preact/hooks';
 import { hoteDisponible } from '../hote';
 import { MODULES } from '../modules/registre';
-import type { CompteLocal } from './contexte';
+import type { CompteLocal } from '../services/session';
 import type { ServicesCoquille } from '../services';
 import { fusionnerStructure } from '../documents/structure';
 import type { EtatClientEquipe } from '../equipe/clientEquipe';

@@ -3,7 +3,7 @@
 
 import type { Droits } from '../securite/droits';
 import type { Demande, NomEcran } from '../services/navigation';
-import type { Theme } from './theme';
+import type { Theme } from '../services/theme';
 
 export interface ModuleMenu {
   id: string;
@@ -39,6 +39,13 @@ export interface ContexteMenus {
   modules: readonly ModuleMenu[];
   /** Whether a screen is registered in the shell (later screens appear when they land). */
   disponible: (ecran: NomEcran) => boolean;
+}
+
+/** The menus as the frame draws them: which entries exist, which one is current, what a choice does. */
+export interface MenusCadre {
+  contexte: ContexteMenus;
+  estActive: (e: EntreeMenu) => boolean;
+  surChoix: (e: EntreeMenu) => void;
 }
 
 /** Team, journal and settings follow the account's rights and never exist on a secondary device. */

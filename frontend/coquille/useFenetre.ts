@@ -2,7 +2,7 @@
 // resizes, plus the page class that marks an on-screen keyboard as open.
 
 import { useEffect, useState } from 'preact/hooks';
-import { clavierOuvert } from './disposition';
+import { clavierOuvert } from './fenetre';
 
 export interface Fenetre {
   largeur: number;

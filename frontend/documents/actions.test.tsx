@@ -1,8 +1,6 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { module2 } from '../modules/module2';
 import { exporterPdfAvecMessage, ficheViergeAvecMessage, imprimerAvecMessage } from './actions';
-import { SelecteurOrientation } from '../ui/SelecteurOrientation';
 import type { ModeleDocument } from './modele';
 
 const exporterPdf = vi.fn();
@@ -12,8 +10,6 @@ vi.mock('./impression', async (original) => ({ ...(await original<typeof import(
 
 const modele = (orientation: 'portrait' | 'landscape') =>
   ({ titre: 't', dateDocument: '01/12/2026', structure: {}, entetes: [], lignes: [], alignements: [], signable: true, orientation }) as ModeleDocument;
-
-afterEach(cleanup);
 
 describe('messages of the document actions', () => {
   const enregistre = { ok: true, chemin: '/d/a.pdf', message: 'Fichier enregistré dans : /d/a.pdf' };
@@ -46,22 +42,5 @@ describe('messages of the document actions', () => {
     exporterPdf.mockImplementation(resultat);
     expect((await ficheViergeAvecMessage(module2, {}, 'portrait')).message).toBe(attendu);
     expect(exporterPdf.mock.lastCall?.[1]).toBe('fiche-vierge-module2-portrait.pdf');
-  });
-});
-
-describe('orientation selector', () => {
-  it('full form: group name, highlighted choice, recommendation, keyboard', () => {
-    const onChange = vi.fn();
-    render(<SelecteurOrientation valeur="portrait" onChange={onChange} type="liste" complet testid="orientation-liste" />);
-    const groupe = screen.getByRole('radiogroup', { name: 'Orientation du document A4 (impression et PDF)' });
-    expect(groupe.textContent).toBe('Orientation :PortraitPaysage(Recommandé : Paysage)');
-    const portrait = screen.getByTestId('orientation-liste-portrait');
-    expect(portrait.getAttribute('aria-checked')).toBe('true');
-    expect(portrait.className).toContain('zerpal-choisi');
-    fireEvent.click(portrait);
-    expect(onChange).not.toHaveBeenCalled();
-    fireEvent.keyDown(portrait, { key: 'ArrowRight' });
-    fireEvent.click(screen.getByTestId('orientation-liste-landscape'));
-    expect(onChange.mock.calls).toEqual([['landscape'], ['landscape']]);
   });
 });

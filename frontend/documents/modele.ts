@@ -4,7 +4,8 @@
 import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { dateDuJour } from '../modules/formules';
 import { enNombre, enTexte } from '../modules/valeurs';
-import { estChampMonetaire, formaterMontant } from './montants';
+import { estChampMonetaire } from '../modules/registre';
+import { formaterMontant } from './montants';
 import {
   ID_ENTETE,
   alignementParDefaut,

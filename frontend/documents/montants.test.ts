@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { estChampMonetaire, formaterMontant, libelleAvecDevise } from './montants';
+import { formaterMontant, libelleAvecDevise } from './montants';
 
 describe('formaterMontant', () => {
   const cas: Array<[unknown, string | undefined, string]> = [
@@ -30,23 +30,6 @@ describe('formaterMontant', () => {
 
   it('groups with ordinary spaces only', () => {
     expect(formaterMontant(1234567)).not.toMatch(/[\u00a0\u202f]/);
-  });
-});
-
-describe('amount test', () => {
-  const cas: Array<[string, string, boolean]> = [
-    ['prix_unitaire', 'montant', true],
-    ['montant_total', 'calcule', true],
-    ['reste_a_payer', 'calcule', true],
-    ['valeur_parc', 'calcule', true],
-    ['cout_labo', 'calcule', true],
-    ['recette_jour', 'calcule', true],
-    ['ratio', 'calcule', false],
-    ['montant_verse', 'entier', false],
-    ['total', 'texte', false],
-  ];
-  it.each(cas)('%s (%s) → %s', (cle, type, attendu) => {
-    expect(estChampMonetaire(cle, type)).toBe(attendu);
   });
 });
 

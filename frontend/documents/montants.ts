@@ -1,23 +1,8 @@
-// Money: the one format of amounts ("25 000 FCFA"), the rule telling which fields are
-// amounts, and the currency shown at the end of an amount field's label.
-
-import type { TypeChamp } from '../modules/types';
+// Money: the one format of amounts ("25 000 FCFA") and the currency shown at the end of an
+// amount field's label. Which fields are amounts is the module definitions' rule (modules/registre.ts).
 
 /** Currency label used when the settings give none. */
 export const DEVISE_PAR_DEFAUT = 'FCFA';
-
-/** Parts of a computed field's key that make it an amount. */
-const MOTS_MONETAIRES = ['total', 'reste', 'valeur', 'montant', 'cout', 'recette'] as const;
-
-/**
- * The amount test: true for `montant` fields, and for computed fields whose key contains
- * "total", "reste", "valeur", "montant", "cout" or "recette".
- */
-export function estChampMonetaire(cle: string, type: TypeChamp | string): boolean {
-  if (type === 'montant') return true;
-  if (type !== 'calcule') return false;
-  return MOTS_MONETAIRES.some((mot) => cle.includes(mot));
-}
 
 /**
  * A value as a number for the money format: a finite number, or a text that is exactly a

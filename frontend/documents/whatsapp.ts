@@ -8,7 +8,8 @@ import { PREFIXE_WHATSAPP, SUPPORT_TELEPHONE_CHIFFRES } from '../commun/constant
 import { hoteDisponible, invoquer, texteErreur } from '../hote/pont';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../modules/types';
 import { enTexte } from '../modules/valeurs';
-import { estChampMonetaire, formaterMontant } from './montants';
+import { estChampMonetaire } from '../modules/registre';
+import { formaterMontant } from './montants';
 
 export const MESSAGE_WHATSAPP = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 export const PREFIXE_ECHEC_WHATSAPP = 'Ouverture de WhatsApp impossible : ';

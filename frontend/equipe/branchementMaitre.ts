@@ -3,7 +3,7 @@
 // written.
 
 import type { ValeursFiche } from '../modules/types';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from '../stockage/journal';
 import { dansTransaction } from '../stockage/base';
 import { enregistrerFiche, lireFiche, supprimerFiches } from '../stockage/fiches';
 import { CLE_INVITATIONS, TABLE_COMPTES, TABLE_META } from '../stockage/schema';

@@ -6,7 +6,7 @@
 import type { Compte } from '../securite/credentials';
 import { ajouterInvitation, confirmerCode, type ConfirmationCode } from './equipe';
 import { lireInvitations, type Invitation } from './invitation';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from '../stockage/journal';
 import { dansTransaction, type TransactionEcriture } from '../stockage/base';
 import type { EntreeJournalDemandee } from '../stockage/fiches';
 import { CLE_INVITATIONS, TABLE_COMPTES, TABLE_JOURNAL, TABLE_META } from '../stockage/schema';

@@ -6,7 +6,7 @@ import { baseVide } from '../stockage/aideTests';
 import { obtenirBase } from '../stockage/base';
 import { ecrireFichesTellesQuelles, enregistrerFiche, lireFiche, listerFiches, supprimerFiches } from '../stockage/fiches';
 import { lireTombstones } from '../stockage/tombstonesBase';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { MESSAGE_PAQUET_INVALIDE, TAILLE_MAX_PAQUET } from './paquets';
 import { effacerExemples } from '../stockage/exemples';
 import {

@@ -10,7 +10,7 @@ import { listerFiches, verifierTableModule } from '../stockage/fiches';
 import { noterFormationDans } from '../stockage/formation';
 import { TABLE_JOURNAL, TABLE_META } from '../stockage/schema';
 import { signalerEcriture } from '../stockage/suiviEcritures';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from '../stockage/journal';
 import { listerFichesParTranches } from '../stockage/lectureParTranches';
 import { lireListeTombstones } from '../stockage/tombstones';
 import { appliquerTombstones, lireTombstones } from '../stockage/tombstonesBase';

@@ -2,8 +2,6 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { hoteReel } from '../hote';
 import { desinstallerHote, installerHoteMemoire } from '../hote/hoteMemoire';
 import { HorlogeControlee } from '../commun/horloge';
-import { stockageMemoire } from '../commun/stockageLocal';
-import { ajouterALaFile, ClientEquipe, CLE_FILE_HORS_LIGNE, type MutationEnFile } from './clientEquipe';
 import { ServicePartage } from './partage';
 
 afterEach(desinstallerHote);
@@ -54,39 +52,5 @@ describe('sharing service', () => {
     p.arreterTirage();
     horloge.avancer(10_000);
     expect([lances, p.get().tirageActif, horloge.repetitions]).toEqual([3, false, 0]);
-  });
-});
-
-describe('team device client', () => {
-  const upsert = (op: string, id: string): MutationEnFile => ({ op_uuid: op, type: 'upsert', table: 'clients', record: { id }, cree_le: '2026-12-01T00:00:00.000Z' });
-  const client = (local = stockageMemoire(), session = stockageMemoire()) =>
-    new ClientEquipe({ stockageLocal: local, stockageSession: session, fetch: () => Promise.reject(new Error('hors ligne')), horloge: new HorlogeControlee() });
-
-  it('queues by operation id: the same op_uuid replaces the earlier one and goes last', () => {
-    const file = [upsert('1', 'a'), upsert('2', 'b')];
-    expect(ajouterALaFile(file, upsert('1', 'a2')).map((m) => [m.op_uuid, m.type === 'upsert' ? m.record.id : m.id])).toEqual([['2', 'b'], ['1', 'a2']]);
-  });
-
-  it('keeps the queue in the browser and the token in the tab', () => {
-    const local = stockageMemoire();
-    const session = stockageMemoire();
-    const c = client(local, session);
-    c.definirJeton('t'.repeat(64));
-    c.mettreEnFile(upsert('1', 'a'));
-    // Another tab of the browser queued a change meanwhile: it is kept.
-    const autre = JSON.parse(local.getItem(CLE_FILE_HORS_LIGNE)!) as unknown[];
-    local.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify([...autre, { ...upsert('9', 'z') }, { type: 'illisible' }]));
-    c.mettreEnFile({ op_uuid: '2', type: 'delete', table: 'clients', id: 'b', cree_le: '2026-12-01T00:00:01.000Z' });
-    expect(c.get().file.map((m) => m.op_uuid)).toEqual(['1', '9', '2']);
-
-    const apresRechargement = client(local, session);
-    apresRechargement.restaurer();
-    expect([apresRechargement.get().jeton, apresRechargement.get().file.length]).toEqual(['t'.repeat(64), 3]);
-    apresRechargement.definirJeton(null);
-    expect(session.getItem('zerpal-wifi-secondary-token')).toBeNull();
-
-    const autreOnglet = client(local, stockageMemoire());
-    autreOnglet.restaurer();
-    expect([autreOnglet.get().jeton, autreOnglet.get().file.length]).toEqual([null, 3]);
   });
 });

@@ -3,7 +3,7 @@
 // of the queue, and the checks of the login form.
 
 import { estMotDePasseValide, estPinValide } from '../securite/credentials';
-import type { MutationEnFile } from './clientEquipe';
+import type { MutationEnFile } from './appareil/fileAttente';
 
 type Fiche = Record<string, unknown>;
 export type Tables = Readonly<Record<string, readonly Fiche[]>>;
@@ -89,10 +89,10 @@ export function superposerFile(tables: Tables, file: readonly MutationEnFile[]):
   return sortie;
 }
 
-/** A reply of the LAN server as the client reads it: its status and its JSON body (null when not JSON). */
+/** A reply of the LAN server to a change: its status and its body as read (null when not the server's JSON). */
 export interface ReponseServeur {
   statut: number;
-  corps: Record<string, unknown> | null;
+  corps: { ok: boolean; current: Fiche | null } | null;
 }
 
 /**

@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { hoteReel, type MutationTiree } from '../hote';
 import { desinstallerHote, installerHoteMemoire, type HoteMemoire } from '../hote/hoteMemoire';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { baseVide } from '../stockage/aideTests';
 import { enregistrerFiche, lireFiche, listerFiches } from '../stockage/fiches';
-import { ecrireInvitations, ecrireMeta, enregistrerCompte, lireInvitations, listerComptes, lireMeta } from '../stockage/tables';
+import { CLE_INVITATIONS } from '../stockage/schema';
+import { ecrireMeta, enregistrerCompte, lireInvitations, listerComptes, lireMeta } from '../stockage/tables';
 import { lireTombstones } from '../stockage/tombstonesBase';
 import { HorlogeControlee } from '../commun/horloge';
 import { magasinTirageReel } from './branchementMaitre';
@@ -157,7 +158,7 @@ describe('accounts and invitations from a pull', () => {
   it('takes only the first access and forward statuses, never undoing what this device decided', async () => {
     await enregistrerCompte({ ...neoLocal, actif: false } as never); // revoked here meanwhile
     await enregistrerCompte({ id: 'c-awa', identifiant: 'awa', actif: false, premier_acces: false } as never);
-    await ecrireInvitations([
+    await ecrireMeta(CLE_INVITATIONS, [
       { code: '999999', statut: 'active' }, // made here meanwhile
       { code: '123456', statut: 'active' },
       { code: '222222', statut: 'consommee' },
@@ -191,7 +192,7 @@ describe('accounts and invitations from a pull', () => {
   it('never applies lists kept in an old rest again', async () => {
     await enregistrerCompte({ ...neoLocal, actif: false } as never);
     await ecrireMeta(CLE_RESTE_TIRAGE, { mutations: [], comptes_maj: [{ ...neoLocal, actif: true }], invitations_maj: [] });
-    await ecrireInvitations([{ code: '999999', statut: 'active' }]);
+    await ecrireMeta(CLE_INVITATIONS, [{ code: '999999', statut: 'active' }]);
     const b = banc([tirage([])]);
     await b.partage.tirerMutations();
     expect((await listerComptes())[0].actif).toBe(false);

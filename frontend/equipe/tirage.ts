@@ -10,7 +10,7 @@
 
 import type { AdaptateurHote, MutationTiree, ResultatTirage } from '../hote';
 import { estTableModule } from '../modules/registre';
-import { UTILISATEUR_COLLAB_WIFI } from '../securite/journal';
+import { UTILISATEUR_COLLAB_WIFI } from '../stockage/journal';
 import { champsRemplaces, messageRemplacement } from './fusion';
 import { champsScalaires } from './snapshot';
 

@@ -2,7 +2,9 @@
 // training records of each module.
 
 import { MODULES } from '../modules/registre';
-import { ecrireEntree, fichesDuMode, lireEntree, lireTout, listerFiches, TABLE_FORMATION } from '../stockage';
+import { fichesDuMode, listerFiches } from '../stockage/fiches';
+import { TABLE_FORMATION } from '../stockage/schema';
+import { ecrireEntree, lireEntree, lireTout } from '../stockage/tables';
 import { idResultat, resultatApresEvaluation, type ResultatFormation } from './evaluation';
 
 /** The learner's results by module id. */

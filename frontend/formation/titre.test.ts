@@ -5,6 +5,7 @@ import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
+import paquet from '../../package.json' with { type: 'json' };
 // @ts-expect-error the build script has no type declarations
 import { dessinerVisuels } from '../../scripts/visuels-fabricant.mjs';
 import type { ImagesTitre } from './fabricant';
@@ -52,7 +53,7 @@ describe('certificates and diplomas as PDF files', () => {
     expect(info).toMatch(/Page rot:\s+0/);
     for (const attendu of [
       titre, 'Décerné à', d.apprenant, `Réf. : ${d.reference}`, `Réussite : ${d.dateReussite}`, `Délivré le : ${d.dateDelivrance}`,
-      'WhatsApp officiel : +242 06 000 00 00', 'Application métier', 'ZERPAL Lumivane Pro (v1.0.1)',
+      'WhatsApp officiel : +242 06 000 00 00', 'Application métier', `ZERPAL Lumivane Pro (v${paquet.version})`,
       `Fait à Brazzaville, le ${d.dateDelivrance}`, 'POUR ZERPAL', 'Le Manager', `Réf. ${d.reference} · Page 1 / 1`, ...propres,
     ]) expect(texte).toContain(attendu);
   });

@@ -7,6 +7,5 @@ export type {
 export { sauverFichier, sauverFichierOctets, nomDossierApplication } from './fichiers';
 export type { ResultatSauvegarde } from './fichiers';
 export { octetsVersBase64, texteVersBase64, base64VersOctets } from './base64';
-export { ouvrirLienExterne } from './liens';
 export { lireEtatPareFeu } from './pareFeu';
 export type { EtatPareFeu, ProfilReseau } from './pareFeu';

@@ -1,18 +1,17 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { formaterMontant } from '../documents/montants';
 import {
   MODULES,
   appliquerCalculs,
   calculerIndicateurs,
   champStatut,
+  estChampMonetaire,
   moduleParId,
   moduleParTable,
   referenceFiche,
   valeursParDefaut,
 } from './registre';
-import { trierFiches } from '../liste/rangs';
 import { numeroAutomatique } from './formules';
-import type { DefinitionModule, ValeursFiche } from './types';
+import type { DefinitionModule } from './types';
 
 afterEach(() => vi.useRealTimers());
 
@@ -125,26 +124,26 @@ describe('computed fields', () => {
 });
 
 describe('indicators over the example records only', () => {
-  const attendus: Record<string, Record<string, string | number>> = {
+  const attendus: Record<string, Record<string, number | { montant: number }>> = {
     module1: {
-      'Total total contrat': '650 000 FCFA',
-      'Reste à recouvrer': '150 000 FCFA',
+      'Total total contrat': { montant: 650000 },
+      'Reste à recouvrer': { montant: 150000 },
       'Contrats & Events (Réservé — Acompte reçu)': 1,
       'Total contrats & events': 3,
     },
-    module2: { 'Total total pack': '505 000 FCFA', 'Forfaits & Albums (Formule phare)': 2, 'Total forfaits & albums': 3 },
+    module2: { 'Total total pack': { montant: 505000 }, 'Forfaits & Albums (Formule phare)': 2, 'Total forfaits & albums': 3 },
     module3: {
-      'Total valeur parc': '2 920 000 FCFA',
+      'Total valeur parc': { montant: 2920000 },
       'Matériel & Lumière (Opérationnel — Sac prêt)': 2,
       'Total matériel & lumière': 3,
     },
     module4: { 'Clients & Assistant (Client confirmé)': 1, 'Total clients & assistant': 3 },
-    module5: { 'Total montant': '368 000 FCFA', 'Caisse Photo (Encaissée)': 1, 'Total caisse photo': 3 },
+    module5: { 'Total montant': { montant: 368000 }, 'Caisse Photo (Encaissée)': 1, 'Total caisse photo': 3 },
   };
   it.each(MODULES.map((m) => [m.id, m] as const))('%s', (id, m) => {
     const fiches = m.exemples.map((e) => appliquerCalculs(m, e));
     const lus = Object.fromEntries(
-      calculerIndicateurs(m, fiches).map((i) => [i.libelle, i.estMontant ? formaterMontant(i.valeur) : i.valeur]),
+      calculerIndicateurs(m, fiches).map((i) => [i.libelle, i.estMontant ? { montant: i.valeur } : i.valeur]),
     );
     expect(lus).toEqual(attendus[id]);
   });
@@ -160,34 +159,27 @@ describe('indicators over the example records only', () => {
   });
 });
 
-describe('example records in their default sorts', () => {
-  // Sorted by the list's own sort, with the module's default column and direction, from the
-  // examples in load order: a wrong kind of sort for the column (text instead of date, plain
-  // instead of French collation) changes these orders.
-  const enOrdreParDefaut = (m: DefinitionModule) =>
-    trierFiches<ValeursFiche>(m, m.exemples.map((e, i) => ({ ...e, id: `ex-${m.id}-${i + 1}` })), m.triDefaut.colonne, m.triDefaut.sens);
-
-  it('module1 by event date descending', () => {
-    const m = module('module1');
-    expect(m.triDefaut).toEqual({ colonne: 'date_evenement', sens: 'desc' });
-    expect(enOrdreParDefaut(m).map((f) => f.id)).toEqual(['ex-module1-1', 'ex-module1-2', 'ex-module1-3']);
-  });
-
-  it('module4 by name ascending in French collation: couple, laboratory, assistant', () => {
-    const m = module('module4');
-    expect(m.triDefaut).toEqual({ colonne: 'nom_complet', sens: 'asc' });
-    expect(enOrdreParDefaut(m).map((f) => f.role_contact)).toEqual([
-      'Couple mariés / Famille cliente',
-      'Labo impression & reliure albums',
-      'Assistant photographe & lumière',
-    ]);
-  });
-});
-
 describe('reference of a record', () => {
   it('falls back to the first eight characters of the id', () => {
     const m = module('module1');
     expect(referenceFiche(m, { numero_contrat: 'LVN-EVT-001', id: 'abc' })).toBe('LVN-EVT-001');
     expect(referenceFiche(m, { numero_contrat: '', id: '0123456789abcdef' })).toBe('01234567');
+  });
+});
+
+describe('amount test', () => {
+  const cas: Array<[string, string, boolean]> = [
+    ['prix_unitaire', 'montant', true],
+    ['montant_total', 'calcule', true],
+    ['reste_a_payer', 'calcule', true],
+    ['valeur_parc', 'calcule', true],
+    ['cout_labo', 'calcule', true],
+    ['recette_jour', 'calcule', true],
+    ['ratio', 'calcule', false],
+    ['montant_verse', 'entier', false],
+    ['total', 'texte', false],
+  ];
+  it.each(cas)('%s (%s) → %s', (cle, type, attendu) => {
+    expect(estChampMonetaire(cle, type)).toBe(attendu);
   });
 });

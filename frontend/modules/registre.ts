@@ -2,17 +2,14 @@
 // generic engine applies to any of them (defaults of a new record, computed fields,
 // status field, reference of a record, indicators).
 
-import { estChampMonetaire } from '../documents/montants';
 import { module1 } from './module1';
 import { module2 } from './module2';
 import { module3 } from './module3';
 import { module4 } from './module4';
 import { module5 } from './module5';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from './types';
+import type { DefinitionChamp, DefinitionModule, TypeChamp, ValeursFiche } from './types';
 import { enTexte } from './valeurs';
 import { dateDuJour } from './formules';
-
-export { estChampMonetaire };
 
 /**
  * Every module, in registry order. Menus, the home screen, database tables, example
@@ -64,6 +61,19 @@ export function appliquerCalculs(module: DefinitionModule, valeurs: ValeursFiche
     if (champ.type === 'calcule' && champ.calcule) copie[champ.cle] = champ.calcule(copie);
   }
   return copie;
+}
+
+/** Parts of a computed field's key that make it an amount. */
+const MOTS_MONETAIRES = ['total', 'reste', 'valeur', 'montant', 'cout', 'recette'] as const;
+
+/**
+ * The amount test: true for `montant` fields, and for computed fields whose key contains
+ * "total", "reste", "valeur", "montant", "cout" or "recette".
+ */
+export function estChampMonetaire(cle: string, type: TypeChamp | string): boolean {
+  if (type === 'montant') return true;
+  if (type !== 'calcule') return false;
+  return MOTS_MONETAIRES.some((mot) => cle.includes(mot));
 }
 
 /** True when the field is shown and summed as an amount. */

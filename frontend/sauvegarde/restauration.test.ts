@@ -1,15 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formaterMontant } from '../documents/montants';
 import { calculerIndicateurs, MODULES } from '../modules/registre';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { baseVide } from '../stockage/aideTests';
 import { chargerExemples } from '../stockage/exemples';
 import { enregistrerFiche, listerFiches } from '../stockage/fiches';
 import { restaurerTables } from './restauration';
-import { CLE_TOMBSTONES } from '../stockage/schema';
+import { CLE_INVITATIONS, CLE_TOMBSTONES } from '../stockage/schema';
 import { brancherSuiviEcritures, type EcritureTable } from '../stockage/suiviEcritures';
 import {
-  ecrireInvitations,
   ecrireMeta,
   enregistrerCompte,
   lireInvitations,
@@ -114,7 +113,7 @@ describe('other tables', () => {
     expect(await lireInvitations()).toEqual([]);
     await ecrireMeta('invitations_equipe', { pas: 'une liste' });
     expect(await lireInvitations()).toEqual([]);
-    await ecrireInvitations([{ code: '000042' }]);
+    await ecrireMeta(CLE_INVITATIONS, [{ code: '000042' }]);
     expect(await lireInvitations()).toEqual([{ code: '000042' }]);
     await ecrireMeta(CLE_TOMBSTONES, [3, null, { table: T1, id: 'x', deleted_at: '', deleted_by: '' }]);
     expect(await lireTombstones()).toEqual([{ table: T1, id: 'x', deleted_at: '', deleted_by: '' }]);

@@ -6,7 +6,7 @@
 import { unwrap } from 'idb';
 import { MODULES } from '../modules/registre';
 import type { Fiche } from '../modules/types';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from '../stockage/journal';
 import { dansTransaction } from '../stockage/base';
 import { noterFormationDans } from '../stockage/formation';
 import { planifierRestauration } from './planRestauration';

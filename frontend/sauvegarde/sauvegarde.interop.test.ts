@@ -11,7 +11,7 @@ import { desinstallerHote, installerHoteMemoire } from '../hote/hoteMemoire';
 import { baseVide } from '../stockage/aideTests';
 import { enregistrerFiche, listerFiches } from '../stockage/fiches';
 import { lireStructureStockee } from '../stockage/tables';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { MESSAGE_RESTAURATION_INVALIDE } from './sauvegarde';
 import { exporterSauvegarde, restaurerSauvegarde } from './sauvegardeActions';
 

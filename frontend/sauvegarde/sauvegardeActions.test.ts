@@ -3,7 +3,7 @@ import { desinstallerHote, installerHoteMemoire } from '../hote/hoteMemoire';
 import { baseVide } from '../stockage/aideTests';
 import { enregistrerFiche, listerFiches } from '../stockage/fiches';
 import { lireStructureStockee } from '../stockage/tables';
-import { lireJournal } from '../securite/journal';
+import { lireJournal } from '../stockage/journal';
 import { chiffrerSauvegarde, MESSAGE_RESTAURATION_INVALIDE, serialiserEnveloppe } from './sauvegarde';
 import { exporterSauvegarde, messageRestauration, restaurerSauvegarde } from './sauvegardeActions';
 

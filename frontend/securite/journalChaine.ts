@@ -2,7 +2,8 @@
 // and the verification. Each entry's digest covers its content and the previous digest, so
 // changing, removing or inserting an entry breaks the chain from that point on.
 
-import { empreinteMotsJournal, empreinteSha256HexJournal, motsDepuisHex } from './journalSha256';
+import { versHex } from './credentials';
+import { sha256Texte } from './journalSha256';
 
 /** `hash_precedent` of the first entry. */
 export const HASH_INITIAL = '0'.repeat(64);
@@ -44,9 +45,42 @@ export function texteEmpreinte(e: ChampsHaches): string {
   return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join('|');
 }
 
-/** SHA-256 of `texteEmpreinte` (UTF-8), 64 lower-case hexadecimal digits; computed at once (see journalSha256.ts). */
+/** SHA-256 of `texteEmpreinte` (UTF-8), 64 lower-case hexadecimal digits. */
 export function calculerHashCourant(e: ChampsHaches): string {
-  return empreinteSha256HexJournal(texteEmpreinte(e));
+  return versHex(sha256Texte(texteEmpreinte(e)));
+}
+
+/**
+ * SHA-256 of an entry's digest input as 8 words (big-endian), written into `sortie` from
+ * `position`: a check keeps them without making a text of each digest.
+ */
+export function empreinteMotsJournal(e: ChampsHaches, sortie: Int32Array, position: number): void {
+  const o = sha256Texte(texteEmpreinte(e));
+  for (let m = 0, j = 0; m < 8; m++, j += 4) sortie[position + m] = (o[j] << 24) | (o[j + 1] << 16) | (o[j + 2] << 8) | o[j + 3];
+}
+
+/** Value of each hexadecimal digit of a digest by character code; -1 for any other character. */
+const CHIFFRES_HEX = new Int8Array(128).fill(-1);
+for (let c = 0; c < 10; c++) CHIFFRES_HEX[0x30 + c] = c;
+for (let c = 0; c < 6; c++) CHIFFRES_HEX[0x61 + c] = 10 + c;
+
+/**
+ * Reads a digest written as 64 lower-case hexadecimal digits into 8 words of `sortie` from
+ * `position`; false for any other value (the words are then left unspecified).
+ */
+export function motsDepuisHex(texte: unknown, sortie: Int32Array, position: number): boolean {
+  if (typeof texte !== 'string' || texte.length !== 64) return false;
+  for (let m = 0; m < 8; m++) {
+    let mot = 0;
+    for (let j = m * 8; j < m * 8 + 8; j++) {
+      const c = texte.charCodeAt(j);
+      const chiffre = c < 0x80 ? CHIFFRES_HEX[c] : -1;
+      if (chiffre < 0) return false;
+      mot = (mot << 4) | chiffre;
+    }
+    sortie[position + m] = mot;
+  }
+  return true;
 }
 
 function rang(e: Partial<EntreeJournal>): number {

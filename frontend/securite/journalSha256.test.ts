@@ -1,14 +1,24 @@
 import { createHash, webcrypto } from 'node:crypto';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { versHex } from './credentials';
-import { calculerHashCourant, HASH_INITIAL, texteEmpreinte, type ChampsHaches } from './journalChaine';
-import { empreinteMotsJournal, empreinteSha256HexJournal, motsDepuisHex, sha256Journal } from './journalSha256';
+import { calculerHashCourant, empreinteMotsJournal, HASH_INITIAL, motsDepuisHex, texteEmpreinte, type ChampsHaches } from './journalChaine';
+import { chargerSha256Journal, sha256Texte } from './journalSha256';
 
 const encodeur = new TextEncoder();
 const parWebCrypto = async (texte: string): Promise<string> =>
   versHex(new Uint8Array(await webcrypto.subtle.digest('SHA-256', encodeur.encode(texte))));
 
-describe('SHA-256 of the journal', () => {
+const empreinteSha256HexJournal = (texte: string): string => versHex(sha256Texte(texte));
+
+// Each case runs before the WebAssembly hasher is loaded (the plain-script one hashes), then after.
+describe.each([
+  ['the plain-script hasher, before the WebAssembly one is loaded', false],
+  ['the WebAssembly hasher', true],
+])('SHA-256 of the journal with %s', (_nom, charge) => {
+  beforeAll(async () => {
+    if (charge) await chargerSha256Journal();
+  });
+
   // The published vectors (FIPS 180-4 examples and the NIST one-million-"a" message).
   const vecteurs: Array<[string, string]> = [
     ['', 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855'],
@@ -24,7 +34,6 @@ describe('SHA-256 of the journal', () => {
     'gives the published digest of %s',
     (_nom, texte, attendu) => {
       expect(empreinteSha256HexJournal(texte)).toBe(attendu);
-      expect(versHex(sha256Journal(encodeur.encode(texte)))).toBe(attendu);
     },
   );
 

@@ -4,7 +4,7 @@ import {
   verifierDeverrouillage, type CompteVerrouillable,
 } from './verrou';
 import { SurveillanceInactivite } from './verrouInactivite';
-import { reglesSessionEquipe, reglesVerrou } from './verrou';
+import { reglesVerrou } from './verrou';
 import { droitsDuRole, libelleRole } from './droits';
 
 const compte = (id: string, identifiant: string, actif = true, role = 'operateur'): CompteVerrouillable => ({
@@ -131,7 +131,6 @@ describe('inactivity rules other than the main device\'s 15 minutes', () => {
   };
 
   it.each([
-    ['team device, 5 min', reglesSessionEquipe(), 5, "Session Wi-Fi expirée après 5 minutes d'inactivité.", "Session Wi-Fi fermée après 5 minutes d'inactivité."],
     ['main device, 10 min', reglesVerrou(600_000), 10, "Verrouillage automatique après 10 minutes d'inactivité.", 'Verrouillage automatique après 10 minutes en arrière-plan.'],
     ['main device, default', reglesVerrou(), 15, "Verrouillage automatique après 15 minutes d'inactivité.", 'Verrouillage automatique après 15 minutes en arrière-plan.'],
   ])('%s: the timer and the return from the background both use the delay and name it', (_n, regles, min, texteInactivite, texteArrierePlan) => {

@@ -4,8 +4,6 @@
 import { egaliteTempsConstant, estPinValide } from './credentials';
 
 export const DELAI_INACTIVITE_MS = 900_000;
-/** A team member's device ends its network session sooner. */
-export const DELAI_INACTIVITE_EQUIPE_MS = 300_000;
 export const INTERVALLE_CONTROLE_MS = 15_000;
 
 export const MOTIF_DEMARRAGE = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';
@@ -32,15 +30,6 @@ export function reglesVerrou(delaiMs = DELAI_INACTIVITE_MS): ReglesInactivite {
   };
 }
 
-/** A team member's device: the same watch ends its network session instead of locking. */
-export function reglesSessionEquipe(delaiMs = DELAI_INACTIVITE_EQUIPE_MS): ReglesInactivite {
-  const n = minutes(delaiMs);
-  return {
-    delaiMs,
-    motifInactivite: `Session Wi-Fi expirée après ${n} minutes d'inactivité.`,
-    motifArrierePlan: `Session Wi-Fi fermée après ${n} minutes d'inactivité.`,
-  };
-}
 export const MOTIF_PAR_DEFAUT = 'Session verrouillée — Déverrouillage local par PIN';
 
 export const MESSAGES_PIN = {

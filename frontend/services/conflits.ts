@@ -3,18 +3,9 @@
 // Kept in arrival order for the life of the page, never stored.
 
 import { Service } from '../commun/service';
+import type { ConflitEnAttente } from '../equipe/conflitEnAttente';
 
-export type Fiche = Record<string, unknown>;
-
-export interface ConflitEnAttente {
-  table: string;
-  id: string;
-  /** The record as this device holds it. */
-  local: Fiche;
-  /** The other side's record. */
-  distant: Fiche;
-  source: 'paquet' | 'wifi';
-}
+export type { ConflitEnAttente, Fiche } from '../equipe/conflitEnAttente';
 
 export class ServiceConflits extends Service<readonly ConflitEnAttente[]> {
   constructor() {

@@ -1,12 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { stockageMemoire } from '../commun/stockageLocal';
 import { MOTIF_DEMARRAGE } from '../securite/verrou';
-import type { CompteLocal } from '../coquille/contexte';
 import { structureParDefaut, type Structure } from '../documents/structure';
 import { ServiceConflits, type ConflitEnAttente } from './conflits';
 import { ServiceDonnees } from './etatDonnees';
 import { HorlogeControlee } from '../commun/horloge';
-import { compteConnecte, droitsSession, ServiceSession, utilisateurSession } from './session';
+import { compteConnecte, droitsSession, ServiceSession, utilisateurSession, type CompteLocal } from './session';
 
 const compte = (id: string, role: string, actif = true): CompteLocal =>
   ({ id, identifiant: id, nom_complet: id, role, sel_hex: '', pin_hash_hex: '', actif }) as CompteLocal;

@@ -3,12 +3,14 @@
 // and the rights that follow from the current account's role.
 
 import { AUCUN_DROIT, droitsDuRole, type Droits } from '../securite/droits';
-import { UTILISATEUR_PROPRIETAIRE } from '../securite/journal';
+import { UTILISATEUR_PROPRIETAIRE } from '../stockage/journal';
 import { ecrireMarqueurSession, effacerMarqueurSession } from '../securite/marqueurSession';
-import type { ChoixDemarrage } from '../securite/verrou';
+import type { ChoixDemarrage, CompteVerrouillable } from '../securite/verrou';
 import type { Stockage } from '../commun/stockageLocal';
-import type { CompteLocal } from '../coquille/contexte';
 import { Service } from '../commun/service';
+
+/** An account record as the session holds it (the lock's fields plus whatever else is stored). */
+export type CompteLocal = CompteVerrouillable & Record<string, unknown>;
 
 export type PhaseSession = 'assistant' | 'verrouille' | 'ouvert' | 'secondaire';
 

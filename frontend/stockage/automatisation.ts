@@ -3,8 +3,9 @@
 // driver's scripts. Durability and volume tests then save through the very path the screens
 // use, journal entry included, instead of writing tables behind the store's back.
 
+import { obtenirBase } from './base';
 import { compterFichesParTable, enregistrerFiche, listerFiches } from './fiches';
-import { lireJournal, verifierJournal } from '../securite/journal';
+import { lireJournal, verifierJournal } from './journal';
 
 export interface MagasinAutomatisation {
   enregistrerFiche: typeof enregistrerFiche;
@@ -25,7 +26,9 @@ export function pageAutomatisee(): boolean {
   return typeof navigator !== 'undefined' && navigator.webdriver === true;
 }
 
-export function exposerMagasin(): void {
+/** Drivers wait for the store to appear: it appears once the database is open. */
+export async function exposerMagasin(): Promise<void> {
   if (!pageAutomatisee() || typeof window === 'undefined') return;
+  await obtenirBase();
   window.__ZERPAL_MAGASIN__ = { enregistrerFiche, listerFiches, compterFichesParTable, lireJournal, verifierJournal };
 }

@@ -41,17 +41,9 @@ export function ouvrirBase(): Promise<IDBPDatabase> {
       },
     });
     connexion = ouverture;
-    ouverture.then(
-      () => {
-        // Test drivers only: loaded as its own chunk, never in an ordinary session.
-        if (typeof navigator !== 'undefined' && navigator.webdriver === true) {
-          void import('./automatisation').then((m) => m.exposerMagasin());
-        }
-      },
-      () => {
-        if (connexion === ouverture) connexion = null;
-      },
-    );
+    ouverture.catch(() => {
+      if (connexion === ouverture) connexion = null;
+    });
   }
   return connexion;
 }

@@ -4,7 +4,7 @@
 
 import { appliquerCalculs, MODULES } from '../modules/registre';
 import type { DefinitionModule, Fiche } from '../modules/types';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from './journal';
 import { dansTransaction } from './base';
 import { tamponnerEnveloppe } from './enveloppe';
 import { TABLE_JOURNAL } from './schema';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { lireJournal, verifierJournal } from '../securite/journal';
+import { lireJournal, verifierJournal } from './journal';
 import { baseVide } from './aideTests';
 import { obtenirBase } from './base';
 import { chargerExemples, effacerExemples } from './exemples';

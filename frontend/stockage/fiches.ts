@@ -4,7 +4,7 @@
 
 import { estTableModule } from '../modules/registre';
 import type { Fiche, ValeursFiche } from '../modules/types';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from './journal';
 import { nouvelUuid } from '../commun/uuid';
 import { dansTransaction, obtenirBase } from './base';
 import { construireFiche, enveloppeRecue, texteNonVide } from './enveloppe';

@@ -1,7 +1,7 @@
 import { openDB } from 'idb';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { NOM_BASE_DONNEES } from '../commun/constantes';
-import { ajouterJournal, verifierJournal } from '../securite/journal';
+import { ajouterJournal, verifierJournal } from './journal';
 import { construireEntree } from '../securite/journalChaine';
 import { baseVide } from './aideTests';
 import { fermerBase, obtenirBase } from './base';

@@ -1,19 +1,16 @@
 // Plain access to the tables that are not module tables: accounts, settings, `meta` entries
 // (tombstones, invitations), training progress. Module records go through `fiches.ts`.
 
-import { ajouterJournal } from '../securite/journal';
-import { dansTransaction, noterEcriture, obtenirBase } from './base';
+import { noterEcriture, obtenirBase } from './base';
 import {
   CLE_INVITATIONS,
   CLE_STRUCTURE,
   TABLE_COMPTES,
   TABLE_FORMATION,
-  TABLE_JOURNAL,
   TABLE_META,
   TABLE_PARAMETRES,
 } from './schema';
 import type { Compte } from '../securite/credentials';
-import type { EntreeJournalDemandee } from './fiches';
 
 /**
  * The tables written here entry by entry. The journal is not one of them: it is only ever
@@ -92,17 +89,6 @@ export function lireInvitations<T = unknown>(): Promise<T[]> {
   return lireListeMeta<T>(CLE_INVITATIONS);
 }
 
-/**
- * Replaces the stored invitation list; with `journal`, its entry is appended in the same
- * transaction, so the list and its trace are written together or not at all.
- */
-export function ecrireInvitations(invitations: readonly unknown[], journal?: EntreeJournalDemandee): Promise<void> {
-  return dansTransaction([TABLE_META, TABLE_JOURNAL], async (tx) => {
-    await tx.objectStore(TABLE_META).put({ cle: CLE_INVITATIONS, valeur: [...invitations] });
-    if (journal) await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
-  });
-}
-
 /** The `valeur` of a `parametres` entry, or undefined. */
 export async function lireParametre(cle: string): Promise<unknown> {
   return (await lireEntree<EntreeCleValeur>(TABLE_PARAMETRES, cle))?.valeur;
@@ -162,38 +148,6 @@ export class IdentifiantDejaPris extends Error {
     super(`Identifiant déjà utilisé : ${identifiant}`);
     this.name = 'IdentifiantDejaPris';
   }
-}
-
-const identifiantMinuscule = (c: { identifiant?: unknown }): string => String(c.identifiant ?? '').trim().toLowerCase();
-
-/**
- * A new collaborator: the account, the invitation list that now starts with its invitation and the
- * "AJOUT_COLLABORATEUR" entry, in one transaction. The identifier is checked again inside it, so
- * two creations racing for one identifier cannot both land.
- */
-export function creerCollaborateurEnBase(
-  compte: Compte,
-  invitations: readonly unknown[],
-  journal: EntreeJournalDemandee,
-): Promise<void> {
-  return dansTransaction([TABLE_COMPTES, TABLE_META, TABLE_JOURNAL], async (tx) => {
-    const comptes = tx.objectStore(TABLE_COMPTES);
-    const existants = (await comptes.getAll()) as Compte[];
-    if (existants.some((c) => identifiantMinuscule(c) === identifiantMinuscule(compte))) {
-      throw new IdentifiantDejaPris(compte.identifiant);
-    }
-    await comptes.add(compte);
-    await tx.objectStore(TABLE_META).put({ cle: CLE_INVITATIONS, valeur: [...invitations] });
-    await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
-  });
-}
-
-/** Replaces an account and appends its journal entry in one transaction (revocation, reactivation). */
-export function enregistrerCompteJournalise(compte: Compte, journal: EntreeJournalDemandee): Promise<void> {
-  return dansTransaction([TABLE_COMPTES, TABLE_JOURNAL], async (tx) => {
-    await tx.objectStore(TABLE_COMPTES).put(compte);
-    await ajouterJournal(journal.utilisateur, journal.action, journal.cible, journal.details, tx);
-  });
 }
 
 /** Every training progress entry. */

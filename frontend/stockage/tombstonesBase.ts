@@ -2,7 +2,7 @@
 // received tombstones (deleting the records they name) for synchronisation packages.
 
 import { estTableModule } from '../modules/registre';
-import { ajouterJournal } from '../securite/journal';
+import { ajouterJournal } from './journal';
 import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
 import { CLE_TOMBSTONES, TABLE_META } from './schema';
 import { fusionnerListesTombstones, lireListeTombstones, type Tombstone } from './tombstones';

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "main/identite.hpp"
+#include "identite/identite.hpp"
 #include "platform/dossiers.hpp"
 #include "platform/processus.hpp"
 

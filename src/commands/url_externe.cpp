@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/identite.hpp"
+#include "identite/identite.hpp"
 #include "platform/processus.hpp"
 
 namespace lumivane::commandes {

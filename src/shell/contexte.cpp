@@ -1,7 +1,7 @@
 #include <stdexcept>
 
 #include "assets/fichiers_embarques.hpp"
-#include "main/identite.hpp"
+#include "identite/identite.hpp"
 #include "platform/dossiers.hpp"
 #include "shell/shell.hpp"
 

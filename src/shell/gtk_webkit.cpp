@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "main/identite.hpp"
+#include "identite/identite.hpp"
 #include "shell/shell.hpp"
 
 namespace lumivane::shell {

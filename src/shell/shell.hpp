@@ -2,8 +2,9 @@
 // The desktop shell: one window with a web view showing the embedded front end, a command bridge,
 // and the content-security policy. The class below is the platform-neutral part: it owns the
 // bridge (message reading, the ordered command queue, the answers), the navigation policy and the
-// serving of embedded files. Each platform is one backend file (gtk_webkit.cpp now, webview2.cpp
-// later) that derives from it, overrides the `*_impl` hooks and defines `creerShell`.
+// serving of embedded files. Each platform is one backend file (gtk_webkit.cpp on Linux,
+// webview2.cpp on Windows) that derives from it, overrides the `*_impl` hooks and defines
+// `creerShell`; contexte.cpp builds what the shell needs before it starts.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -26,7 +26,7 @@
 #include <string>
 #include <utility>
 
-#include "main/identite.hpp"
+#include "identite/identite.hpp"
 #include "platform/texte_windows.hpp"
 #include "shell/shell.hpp"
 

@@ -6,33 +6,37 @@ import { MODULES } from '../../modules/registre';
 import { paysParCode } from '../../documents/pays';
 import { libelleRole } from '../../securite/droits';
 import { chargerExemples } from '../../stockage/exemples';
-import { useCoquille } from '../../coquille/contexte';
-import { ecranDisponible } from '../../coquille/ecrans';
-import { messageErreur } from '../../coquille/donnees';
+import { useAffichage, useDonnees, useNavigation, useSession } from '../../services/contextes';
+import { messageErreur } from '../../commun/messageErreur';
 import { Icone } from '../../ui/Icone';
 
 interface Props {
   identifiantAppareil: string;
   /** Secondary device only: whether the main device answers. */
   enLigne?: boolean;
+  /** Whether the help screen has joined the shell (it offers the interactive guide). */
+  aideDisponible: boolean;
 }
 
-export function Accueil({ identifiantAppareil, enLigne }: Props) {
-  const c = useCoquille();
+export function Accueil({ identifiantAppareil, enLigne, aideDisponible }: Props) {
+  const { compte, droits, secondaire, utilisateur } = useSession();
+  const { telephone } = useAffichage();
+  const { ouvrirModule, ouvrirEcran } = useNavigation();
+  const { structure, comptesFiches, signalerDonneesModifiees } = useDonnees();
   const [chargement, setChargement] = useState(false);
   const [message, setMessage] = useState('');
-  const total = MODULES.reduce((somme, m) => somme + (c.comptesFiches[m.id] ?? 0), 0);
-  const pays = paysParCode(c.structure.paysCode);
-  const nom = String(c.compte?.nom_complet ?? '');
-  const role = libelleRole(c.compte?.role);
-  const afficherExemples = !c.secondaire && c.droits.peutEcrire && total === 0;
+  const total = MODULES.reduce((somme, m) => somme + (comptesFiches[m.id] ?? 0), 0);
+  const pays = paysParCode(structure.paysCode);
+  const nom = String(compte?.nom_complet ?? '');
+  const role = libelleRole(compte?.role);
+  const afficherExemples = !secondaire && droits.peutEcrire && total === 0;
 
   const charger = async (): Promise<void> => {
     setChargement(true);
     setMessage('');
     try {
-      await chargerExemples(c.utilisateur);
-      c.signalerDonneesModifiees();
+      await chargerExemples(utilisateur);
+      signalerDonneesModifiees();
     } catch (err) {
       setMessage(messageErreur('Chargement des exemples impossible', err));
     } finally {
@@ -44,19 +48,19 @@ export function Accueil({ identifiantAppareil, enLigne }: Props) {
     <div class="zerpal-ecran" data-testid="accueil">
       <div class="zerpal-accueil-entete">
         <div>
-          <h1 class="zerpal-titre-ecran">Tableau de bord — {c.structure.nomOrganisme}</h1>
-          {c.telephone ? (
+          <h1 class="zerpal-titre-ecran">Tableau de bord — {structure.nomOrganisme}</h1>
+          {telephone ? (
             <div class="zerpal-puces">
-              <span class="zerpal-puce">{pays.nom} · {c.structure.devise}</span>
+              <span class="zerpal-puce">{pays.nom} · {structure.devise}</span>
               <span class="zerpal-puce">{nom} ({role})</span>
             </div>
           ) : (
             <p class="zerpal-sous-titre">
-              {pays.nom} · {c.structure.devise} · Session : {nom} ({role})
+              {pays.nom} · {structure.devise} · Session : {nom} ({role})
             </p>
           )}
         </div>
-        {(afficherExemples || ecranDisponible('aide')) && (
+        {(afficherExemples || aideDisponible) && (
         <div class="zerpal-rangee-boutons">
           {afficherExemples && (
             <button type="button" class="zerpal-bouton zerpal-bouton-principal" disabled={chargement} onClick={charger} data-testid="charger-exemples-accueil">
@@ -64,8 +68,8 @@ export function Accueil({ identifiantAppareil, enLigne }: Props) {
               Charger des exemples (5 modules)
             </button>
           )}
-          {ecranDisponible('aide') && (
-            <button type="button" class="zerpal-bouton" onClick={() => c.ouvrirEcran('aide')}>
+          {aideDisponible && (
+            <button type="button" class="zerpal-bouton" onClick={() => ouvrirEcran('aide')}>
               <Icone nom="aide" />
               Guide interactif
             </button>
@@ -91,7 +95,7 @@ export function Accueil({ identifiantAppareil, enLigne }: Props) {
           <span class="zerpal-indicateur-libelle">Rôle de la session</span>
           <span class="zerpal-indicateur-valeur" style={{ fontSize: '1.1rem' }}>{role}</span>
         </div>
-        {c.secondaire ? (
+        {secondaire ? (
           <div class="zerpal-card zerpal-indicateur">
             <span class="zerpal-indicateur-libelle">Mode collaborateur</span>
             <span class="zerpal-indicateur-valeur" style={{ fontSize: '1.1rem' }}>{enLigne ? 'Wi-Fi synchronisé' : 'Hors ligne'}</span>
@@ -107,11 +111,11 @@ export function Accueil({ identifiantAppareil, enLigne }: Props) {
         <h2 id="titre-acces-rapide">Accès rapide aux cinq modules</h2>
         <div class="zerpal-acces-rapide">
           {MODULES.map((m) => (
-            <button key={m.id} type="button" class="zerpal-acces-module" title={m.nom} onClick={() => c.ouvrirModule(m.id)}>
+            <button key={m.id} type="button" class="zerpal-acces-module" title={m.nom} onClick={() => ouvrirModule(m.id)}>
               <span class="zerpal-pastille">
                 <Icone nom={m.icone} taille={20} />
               </span>
-              {c.telephone ? (
+              {telephone ? (
                 <span class="zerpal-acces-nom">{m.nomCourt || m.nom}</span>
               ) : (
                 <span class="zerpal-acces-nom">
@@ -119,8 +123,8 @@ export function Accueil({ identifiantAppareil, enLigne }: Props) {
                   <span class="zerpal-nom-secondaire">{m.nom}</span>
                 </span>
               )}
-              <span class="zerpal-badge" aria-label={`${c.comptesFiches[m.id] ?? 0} enregistrements`}>
-                {c.comptesFiches[m.id] ?? 0}
+              <span class="zerpal-badge" aria-label={`${comptesFiches[m.id] ?? 0} enregistrements`}>
+                {comptesFiches[m.id] ?? 0}
               </span>
             </button>
           ))}

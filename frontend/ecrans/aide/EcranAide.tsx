@@ -4,7 +4,7 @@ import { useState } from 'preact/hooks';
 import { SUPPORT_TELEPHONE_AFFICHE } from '../../commun/constantes';
 import { MODULES } from '../../modules/registre';
 import type { DefinitionModule } from '../../modules/types';
-import { useNavigation } from '../../coquille/contexte';
+import { useNavigation } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
 import { documentAssocie, etapeChamps, libelleOnglet } from './contenu';
 import './aide.css';

@@ -1,8 +1,8 @@
 // Initialisation of the main device, over the in-memory database.
 import { describe, expect, it } from 'vitest';
-import { compteProprietaire, creerProprietaire } from '../../securite/proprietaire';
+import { compteProprietaire, creerProprietaire } from '../../stockage/proprietaire';
 import { deriverEmpreinte } from '../../securite/credentials';
-import { lireJournal } from '../../securite/journal';
+import { lireJournal } from '../../stockage/journal';
 import { listerComptes, lireStructureStockee } from '../../stockage/tables';
 import { terminerAssistant, brouillonInitial } from './assistant';
 

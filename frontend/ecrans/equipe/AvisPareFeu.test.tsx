@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { hoteReel } from '../../hote';
 import { desinstallerHote, installerHoteMemoire } from '../../hote/hoteMemoire';
 import { ServicePartage } from '../../equipe/partage';
-import { ContexteServices } from '../../coquille/contexte';
+import { ContexteServices } from '../../services/contextes';
 import type { ServicesCoquille } from '../../services';
 import { HorlogeControlee } from '../../commun/horloge';
 import { AvisPareFeu } from './AvisPareFeu';

@@ -5,7 +5,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import './avisPareFeu.css';
 import { hoteReel, type AdaptateurHote } from '../../hote';
-import { useServices } from '../../coquille/contexte';
+import { useServices } from '../../services/contextes';
 import { useService } from '../../services/useService';
 import { LIMITE_CONTROLE, avisPareFeu, type AvisPareFeu as Avis } from './messagePareFeu';
 

@@ -8,13 +8,14 @@ import {
   appliquerImportPaquet, exporterPaquetSync, lireFichierPaquet, preparerImportPaquet, type PlanImport,
 } from '../../equipe/paquetsSync';
 import { stockageLocal } from '../../commun/stockageLocal';
-import { useCoquille, useServices } from '../../coquille/contexte';
+import { useDonnees, useServices, useSession } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
 import { identifiantAppareil } from '../../commun/identifiantAppareil';
 import { annonceSync } from './annonceSync';
 
 export function CartePaquets(p: { occupe: boolean; executer: <T>(operation: () => Promise<T>) => Promise<T | undefined> }) {
-  const c = useCoquille();
+  const { utilisateur } = useSession();
+  const { signalerDonneesModifiees } = useDonnees();
   const services = useServices();
   const choix = useRef<HTMLInputElement>(null);
   const [plan, setPlan] = useState<PlanImport | null>(null);
@@ -37,8 +38,8 @@ export function CartePaquets(p: { occupe: boolean; executer: <T>(operation: () =
   const appliquer = () => p.executer(async () => {
     if (!plan) return;
     setPlan(null);
-    const r = await appliquerImportPaquet(plan, c.utilisateur);
-    c.signalerDonneesModifiees();
+    const r = await appliquerImportPaquet(plan, utilisateur);
+    signalerDonneesModifiees();
     services.conflits.ajouter(...r.conflits);
     annonceSync.annoncer(r.message, !r.ok);
   });

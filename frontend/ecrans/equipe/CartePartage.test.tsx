@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { hoteReel, type SessionWifi } from '../../hote';
 import { ServicePartage } from '../../equipe/partage';
-import { ContexteServices } from '../../coquille/contexte';
+import { ContexteServices } from '../../services/contextes';
 import type { ServicesCoquille } from '../../services';
 import { HorlogeControlee } from '../../commun/horloge';
 import { CartePartage } from './CartePartage';

@@ -3,7 +3,7 @@
 
 import type { SessionWifi } from '../../hote';
 import { libelleRole } from '../../securite/droits';
-import { useServices } from '../../coquille/contexte';
+import { useServices } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
 import { useService } from '../../services/useService';
 

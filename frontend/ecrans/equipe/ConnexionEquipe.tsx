@@ -1,5 +1,5 @@
 // The join-and-login screen as the shell places it: the team device client from the services.
-import { useServices } from '../../coquille/contexte';
+import { useServices } from '../../services/contextes';
 import { EcranConnexionEquipe } from './EcranConnexionEquipe';
 
 export function ConnexionEquipe() {

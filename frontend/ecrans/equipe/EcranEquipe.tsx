@@ -14,8 +14,9 @@ import {
   MESSAGES_EQUIPE, WIFI_PAR_DEFAUT, adresseBase, messageInvitation, type SaisieCollaborateur,
 } from '../../equipe/equipe';
 import { listerComptes } from '../../stockage/tables';
-import { useCoquille, useServices, type CompteLocal } from '../../coquille/contexte';
-import { messageErreur } from '../../coquille/donnees';
+import { useDonnees, useServices, useSession } from '../../services/contextes';
+import type { CompteLocal } from '../../services/session';
+import { messageErreur } from '../../commun/messageErreur';
 import { Icone } from '../../ui/Icone';
 import { MESSAGE_COPIE_IMPOSSIBLE, copierTexte } from '../../services/pressePapiers';
 import { useService } from '../../services/useService';
@@ -42,7 +43,8 @@ const ordreTable = (a: Compte, b: Compte): number =>
   (a.role === 'proprietaire' ? 0 : 1) - (b.role === 'proprietaire' ? 0 : 1) || a.cree_le.localeCompare(b.cree_le);
 
 export function EcranEquipe() {
-  const c = useCoquille();
+  const { compte, utilisateur } = useSession();
+  const { structure } = useDonnees();
   const services = useServices();
   const { invitationAffichee } = useService(services.partage);
   const [comptes, setComptes] = useState<Compte[] | null>(null);
@@ -77,7 +79,7 @@ export function EcranEquipe() {
   useAnnoncesSync(setAnnonce);
 
   const contexte = (): ContexteEquipe => ({
-    utilisateur: c.utilisateur,
+    utilisateur,
     base: adresseBase(services.partage.get().serveur, adresseDeLaPage()),
   });
 
@@ -120,12 +122,12 @@ export function EcranEquipe() {
   });
 
   const basculerPartage = () => executer(async () => {
-    const r = await services.partage.basculerPartage(c.utilisateur);
+    const r = await services.partage.basculerPartage(utilisateur);
     setAnnonce({ texte: r.message, erreur: !r.ok });
   });
 
   const revoquerAppareil = (session: SessionWifi) => executer(async () => {
-    const r = await services.partage.revoquerAppareil(session, c.utilisateur);
+    const r = await services.partage.revoquerAppareil(session, utilisateur);
     setAnnonce({ texte: r.message, erreur: !r.ok });
   });
 
@@ -138,7 +140,7 @@ export function EcranEquipe() {
   };
 
   const message = invitationAffichee
-    ? messageInvitation(NOM_APPLICATION, invitationAffichee, wifi, String(c.compte?.nom_complet ?? ''))
+    ? messageInvitation(NOM_APPLICATION, invitationAffichee, wifi, String(compte?.nom_complet ?? ''))
     : '';
 
   const copier = async (texte: string, reussite: string): Promise<void> => {
@@ -164,7 +166,7 @@ export function EcranEquipe() {
       <div class="zerpal-equipe-cartes">
         <CartePartage occupe={occupe} surBasculer={() => void basculerPartage()} surRevoquer={(s) => void revoquerAppareil(s)} />
         <AvisPareFeu />
-        <FormulaireCollaborateur telephoneInitial={prefixeTelephone(c.structure.paysCode)} wifi={wifi} surWifi={setWifi} surCreer={creer} />
+        <FormulaireCollaborateur telephoneInitial={prefixeTelephone(structure.paysCode)} wifi={wifi} surWifi={setWifi} surCreer={creer} />
         {invitationAffichee && (
           <BlocInvitation
             invitation={invitationAffichee}

@@ -4,7 +4,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/pr
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   ContexteAffichage, ContexteDonnees, ContexteServices, ContexteSession, type AffichageCoquille, type DonneesCoquille, type SessionCoquille,
-} from '../../coquille/contexte';
+} from '../../services/contextes';
 import { ServiceConflits, type ConflitEnAttente } from '../../services/conflits';
 import type { ServicesCoquille } from '../../services';
 import { annonceSync } from './annonceSync';

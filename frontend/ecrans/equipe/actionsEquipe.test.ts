@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { verifierSecret } from '../../securite/credentials';
-import { lireJournal } from '../../securite/journal';
+import { lireJournal } from '../../stockage/journal';
 import type { Invitation } from '../../equipe/invitation';
 import { baseVide } from '../../stockage/aideTests';
 import { enregistrerCompte, lireInvitations, listerComptes } from '../../stockage/tables';

@@ -11,7 +11,7 @@ import {
 import type { Invitation } from '../../equipe/invitation';
 import { nouvelUuid } from '../../commun/uuid';
 import { IdentifiantDejaPris, listerComptes } from '../../stockage/tables';
-import { messageErreur } from '../../coquille/donnees';
+import { messageErreur } from '../../commun/messageErreur';
 import { ajouterInvitationEnBase, changerActifEnBase, confirmerCodeEnBase, creerCollaborateurEtInvitation } from '../../equipe/ecrituresEquipe';
 
 export interface ContexteEquipe {

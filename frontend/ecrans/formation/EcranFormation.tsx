@@ -4,9 +4,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import { formaterDateJJMMAAAA } from '../../modules/formules';
 import { MODULES, moduleParId } from '../../modules/registre';
-import { useNavigation, useSession } from '../../coquille/contexte';
+import { useNavigation, useSession } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
-import { messageErreur } from '../../coquille/donnees';
+import { messageErreur } from '../../commun/messageErreur';
 import { ApercuTitre } from './ApercuTitre';
 import { FormulaireEvaluation } from './FormulaireEvaluation';
 import {

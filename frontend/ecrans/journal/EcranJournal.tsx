@@ -1,8 +1,8 @@
 // The journal screen: the 80 most recent entries, newest first, and the integrity check of the chain.
 
 import { useEffect, useState } from 'preact/hooks';
-import { lireJournalRecent, verifierJournal } from '../../securite/journal';
-import { messageErreur } from '../../coquille/donnees';
+import { lireJournalRecent, verifierJournal } from '../../stockage/journal';
+import { messageErreur } from '../../commun/messageErreur';
 import { Icone } from '../../ui/Icone';
 import { ligneJournal, progressionEspacee, texteProgression, texteVerification, type LigneJournal } from './journalVue';
 

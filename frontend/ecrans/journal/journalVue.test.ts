@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { progressionEspacee, texteProgression } from './journalVue';
+import { ligneJournal, progressionEspacee, texteProgression, texteVerification } from './journalVue';
 
 describe('progress of a long check', () => {
   it.each([
@@ -20,5 +20,17 @@ describe('progress shown while a long check reports every slice', () => {
       suivi(v, 1500);
     }
     expect(vues).toEqual([[0, 1500], [750, 1500], [1250, 1500], [1500, 1500]]);
+  });
+});
+
+describe('journal screen rows', () => {
+  it('cuts the instant to the second and the digest to 12 characters', () => {
+    const l = ligneJournal({
+      id: 'x', horodatage: '2026-12-01T02:05:12.344Z', utilisateur: 'patron', action: 'CREATION', cible: 't:1', details: '',
+      hash_precedent: '0'.repeat(64), hash_courant: 'abcdef0123456789'.repeat(4),
+    } as Parameters<typeof ligneJournal>[0]);
+    expect([l.horodatage, l.empreinte]).toEqual(['2026-12-01 02:05:12', 'abcdef012345']);
+    expect(texteVerification({ intact: true, total: 0 })).toBe('Chaîne SHA-256 intacte (0 entrées).');
+    expect(texteVerification({ intact: false, total: 4, anomalieIndex: 2 })).toBe("Anomalie détectée à l'index 2.");
   });
 });

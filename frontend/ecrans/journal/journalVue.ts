@@ -1,6 +1,6 @@
 // How journal entries and the integrity check read on the journal screen.
 
-import type { EntreeJournal, ResultatVerification } from '../../securite/journal';
+import type { EntreeJournal, ResultatVerification } from '../../stockage/journal';
 
 export interface LigneJournal {
   id: string;

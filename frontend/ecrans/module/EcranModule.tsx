@@ -5,38 +5,41 @@
 import { useMemo } from 'preact/hooks';
 import { moduleParId, MODULES } from '../../modules/registre';
 import type { Fiche } from '../../modules/types';
-import { useCoquille, useServices } from '../../coquille/contexte';
+import { useAffichage, useDonnees, useNavigation, useServices, useSession } from '../../services/contextes';
 import { useService } from '../../services/useService';
 import { accesLocal, accesSecondaire } from './ecriture';
 import { ModuleMetier } from './ModuleMetier';
 
 export function EcranModule() {
-  const c = useCoquille();
-  const module = moduleParId(c.moduleCourant) ?? MODULES[0];
+  const { droits, secondaire, utilisateur } = useSession();
+  const { telephone } = useAffichage();
+  const { moduleCourant, ouvrirModule, signalerVueModule, signalerFormulaireModifie, intercepterRetour } = useNavigation();
+  const { structure, signalerDonneesModifiees, modeFormation } = useDonnees();
+  const module = moduleParId(moduleCourant) ?? MODULES[0];
   const client = useServices().clientEquipe;
   const { tables } = useService(client);
   // Outside training a team device reads the snapshot and sends its changes to the main device.
-  const distant = c.secondaire && !c.modeFormation;
+  const distant = secondaire && !modeFormation;
   const acces = useMemo(
-    () => (distant ? accesSecondaire(module, tables as Readonly<Record<string, readonly Fiche[]>>, (ch) => client.envoyerMutation(ch)) : accesLocal(module, c.utilisateur, c.modeFormation)),
-    [module, c.utilisateur, c.modeFormation, distant, distant ? tables : null],
+    () => (distant ? accesSecondaire(module, tables as Readonly<Record<string, readonly Fiche[]>>, (ch) => client.envoyerMutation(ch)) : accesLocal(module, utilisateur, modeFormation)),
+    [module, utilisateur, modeFormation, distant, distant ? tables : null],
   );
   return (
     <ModuleMetier
       module={module}
-      utilisateur={c.utilisateur}
-      peutEcrire={c.droits.peutEcrire}
-      peutSupprimer={c.droits.peutSupprimer}
-      structure={c.structure}
-      formation={c.modeFormation}
-      telephone={c.telephone}
+      utilisateur={utilisateur}
+      peutEcrire={droits.peutEcrire}
+      peutSupprimer={droits.peutSupprimer}
+      structure={structure}
+      formation={modeFormation}
+      telephone={telephone}
       acces={acces}
       versionDonnees={distant ? tables : undefined}
-      surDonneesModifiees={c.signalerDonneesModifiees}
-      surFormulaireModifie={c.signalerFormulaireModifie}
-      surVueChangee={c.signalerVueModule}
-      surEntrainement={() => c.ouvrirModule(module.id, { formation: true })}
-      intercepterRetour={c.intercepterRetour}
+      surDonneesModifiees={signalerDonneesModifiees}
+      surFormulaireModifie={signalerFormulaireModifie}
+      surVueChangee={signalerVueModule}
+      surEntrainement={() => ouvrirModule(module.id, { formation: true })}
+      intercepterRetour={intercepterRetour}
     />
   );
 }

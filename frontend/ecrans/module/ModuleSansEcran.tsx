@@ -2,12 +2,12 @@
 // the module's identity and its record count, so that navigation between modules stays visible.
 
 import type { DefinitionModule } from '../../modules/types';
-import { useCoquille } from '../../coquille/contexte';
+import { useDonnees } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
 
 export function ModuleSansEcran({ module }: { module: DefinitionModule }) {
-  const c = useCoquille();
-  const nombre = c.comptesFiches[module.id] ?? 0;
+  const { comptesFiches } = useDonnees();
+  const nombre = comptesFiches[module.id] ?? 0;
   return (
     <div class="zerpal-ecran" data-testid={`module-${module.id}`}>
       <section class="zerpal-card">

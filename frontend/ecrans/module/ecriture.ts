@@ -6,6 +6,7 @@
 import type { DefinitionModule, Fiche, ValeursFiche } from '../../modules/types';
 import { enNombre, enTexte } from '../../modules/valeurs';
 import { nouvelUuid } from '../../commun/uuid';
+import type { Changement, ReponseChangement } from '../../equipe/changement';
 import { tamponnerEnveloppe } from '../../stockage/enveloppe';
 import { enregistrerFiche, lireFiche, listerFiches, supprimerFiches } from '../../stockage/fiches';
 import { accesTeteLocal, type SourceListe } from '../../liste';
@@ -32,19 +33,7 @@ export interface ResultatSuppression {
   message?: string;
 }
 
-/** A change sent by a team member's device to the main device. */
-export type Changement =
-  | { type: 'upsert'; table: string; fiche: Fiche; base_version: number; /** The record the edit started from, if any. */ base?: Fiche }
-  | { type: 'delete'; table: string; id: string };
-
-/** The main device's answer to a change, as the sharing client reports it. */
-export interface ReponseChangement {
-  statut: 'accepte' | 'hors_ligne' | 'conflit' | 'refuse';
-  message?: string;
-  fiche?: Fiche;
-  /** With a conflict: the main device's current record, which the stale change did not replace. */
-  current?: Fiche;
-}
+export type { Changement, ReponseChangement } from '../../equipe/changement';
 
 export type EnvoyerChangement = (changement: Changement) => Promise<ReponseChangement>;
 

@@ -4,12 +4,12 @@
 import { useState } from 'preact/hooks';
 import { lireFichierSauvegarde, MESSAGE_RESTAURATION_INVALIDE } from '../../sauvegarde/sauvegarde';
 import { chargerExemples, effacerExemples } from '../../stockage/exemples';
-import { defautsAffichage, ECART_MAX, ECART_MIN, HAUTEUR_MAX, HAUTEUR_MIN } from '../../coquille/affichage';
-import { useCoquille } from '../../coquille/contexte';
-import { messageErreur } from '../../coquille/donnees';
+import { defautsAffichage, ECART_MAX, ECART_MIN, HAUTEUR_MAX, HAUTEUR_MIN } from '../../services/affichage';
+import { useAffichage, useDonnees, useSession } from '../../services/contextes';
+import { messageErreur } from '../../commun/messageErreur';
 import { Icone } from '../../ui/Icone';
 import { DialogueSauvegarde, type ModeSauvegarde } from './DialogueSauvegarde';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 
 interface DialogueOuvert {
   mode: ModeSauvegarde;
@@ -17,10 +17,12 @@ interface DialogueOuvert {
 }
 
 export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: Annonce) => void; surRestauration?: () => void }) {
-  const c = useCoquille();
+  const { droits, secondaire, utilisateur } = useSession();
+  const { telephone, affichage, changerAffichage } = useAffichage();
+  const { signalerDonneesModifiees } = useDonnees();
   const [enCours, setEnCours] = useState(false);
   const [dialogue, setDialogue] = useState<DialogueOuvert | null>(null);
-  const sauvegardes = c.droits.peutGererParametres && !c.secondaire;
+  const sauvegardes = droits.peutGererParametres && !secondaire;
 
   const choisirSauvegarde = async (entree: HTMLInputElement): Promise<void> => {
     const fichier = entree.files?.[0];
@@ -33,18 +35,18 @@ export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: An
       annoncer({ texte: MESSAGE_RESTAURATION_INVALIDE, erreur: true });
     }
   };
-  const unite = c.telephone ? 'dp' : 'px';
-  const { hauteurChampPx, espacementLibellePx } = c.affichage;
+  const unite = telephone ? 'dp' : 'px';
+  const { hauteurChampPx, espacementLibellePx } = affichage;
 
   const regler = (changement: { hauteurChampPx?: number; espacementLibellePx?: number }): void =>
-    c.changerAffichage({ ...c.affichage, ...changement, personnaliseParUtilisateur: true });
+    changerAffichage({ ...affichage, ...changement, personnaliseParUtilisateur: true });
 
   const exemples = async (effacer: boolean): Promise<void> => {
     setEnCours(true);
     try {
-      const n = effacer ? await effacerExemples(c.utilisateur) : await chargerExemples(c.utilisateur);
+      const n = effacer ? await effacerExemples(utilisateur) : await chargerExemples(utilisateur);
       annoncer({ texte: effacer ? `${n} exemples supprimés (vos fiches réelles sont préservées).` : `${n} exemples créés.` });
-      c.signalerDonneesModifiees();
+      signalerDonneesModifiees();
     } catch (err) {
       annoncer({ texte: messageErreur(effacer ? 'Suppression des exemples impossible' : 'Création des exemples impossible', err), erreur: true });
     } finally {
@@ -87,9 +89,9 @@ export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: An
             />
           </div>
           <div class="zerpal-rangee-boutons">
-            <button type="button" class="zerpal-bouton" onClick={() => c.changerAffichage(defautsAffichage(c.telephone))}>
+            <button type="button" class="zerpal-bouton" onClick={() => changerAffichage(defautsAffichage(telephone))}>
               <Icone nom="retablir" />
-              {c.telephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+              {telephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
             </button>
           </div>
         </div>
@@ -102,7 +104,7 @@ export function CarteAffichage({ annoncer, surRestauration }: { annoncer: (a: An
               class="zerpal-champ"
               type="text"
               readOnly
-              value={c.telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
+              value={telephone ? 'Saisie 40 dp / 2 dp — compacte et confortable' : 'Saisie confortable 16 px — hauteur et espacement appliqués'}
             />
           </div>
         </div>

@@ -2,17 +2,17 @@
 // in memory until "Enregistrer l'identité"; the values are saved as typed.
 
 import { useState } from 'preact/hooks';
-import { useCoquille } from '../../coquille/contexte';
+import { useDonnees } from '../../services/contextes';
 import { avecPays, type Structure } from '../../documents/structure';
 import { SelecteurPays } from '../../ui/SelecteurPays';
 import { Icone } from '../../ui/Icone';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 
 type ChampTexte = 'nomOrganisme' | 'villeSignature' | 'signataireFonction' | 'signataireNom';
 
 export function CarteIdentite({ annoncer }: { annoncer: (a: Annonce) => void }) {
-  const c = useCoquille();
-  const [formulaire, setFormulaire] = useState<Structure>(() => ({ ...c.structure }));
+  const { structure, enregistrerStructure } = useDonnees();
+  const [formulaire, setFormulaire] = useState<Structure>(() => ({ ...structure }));
   const [enCours, setEnCours] = useState(false);
 
   const champ = (cle: ChampTexte, libelle: string) => (
@@ -32,7 +32,7 @@ export function CarteIdentite({ annoncer }: { annoncer: (a: Annonce) => void }) 
     e.preventDefault();
     setEnCours(true);
     // The images and check boxes are saved by their own card: keep their stored values.
-    const r = await c.enregistrerStructure((actuelle) => ({
+    const r = await enregistrerStructure((actuelle) => ({
       ...actuelle,
       nomOrganisme: formulaire.nomOrganisme,
       paysCode: formulaire.paysCode,

@@ -5,7 +5,7 @@ import { SelecteurOrientation } from '../../ui/SelecteurOrientation';
 import type { Orientation } from '../../documents/geometrie';
 import { enregistrerOrientation, lireOrientations, retablirOrientations, type TypeDocument } from '../../documents/orientation';
 import { Icone } from '../../ui/Icone';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 
 const LIGNES: { type: TypeDocument; libelle: string; message: string }[] = [
   { type: 'fiche', libelle: 'Fiches individuelles', message: 'Orientation des fiches individuelles enregistrée : ' },

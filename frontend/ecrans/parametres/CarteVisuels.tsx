@@ -1,9 +1,9 @@
 // Visuals card: the logo, signature and stamp printed on A4 documents. Each change is saved at once.
 
-import { useCoquille } from '../../coquille/contexte';
+import { useDonnees } from '../../services/contextes';
 import type { ChangementStructure } from '../../services/etatDonnees';
 import { Icone } from '../../ui/Icone';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 import { lireCommeDataUrl, MESSAGE_VISUEL_ILLISIBLE, MESSAGE_VISUEL_IMPORTE } from './visuels';
 
 type ChampImage = 'logoDataUrl' | 'signatureDataUrl' | 'cachetDataUrl';
@@ -18,12 +18,12 @@ const LIGNES: { image: ChampImage; drapeau: ChampDrapeau; bouton: string; caseTe
 export const MESSAGE_MANUSCRIT = 'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.';
 
 export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
-  const c = useCoquille();
+  const { structure, enregistrerStructure } = useDonnees();
 
   // Every change is applied to the settings as they are when it is saved: an image read slowly
   // must not bring back the check boxes or identity of the moment it was chosen.
   const enregistrer = async (changement: ChangementStructure, message?: string): Promise<void> => {
-    const r = await c.enregistrerStructure(changement, message);
+    const r = await enregistrerStructure(changement, message);
     annoncer({ texte: r.message, erreur: !r.ok });
   };
 
@@ -49,7 +49,7 @@ export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
         Logo, signature et cachet client sur vos documents A4 (UNI-17)
       </h2>
       {LIGNES.map((l) => {
-        const donnees = c.structure[l.image];
+        const donnees = structure[l.image];
         return (
           <div class="zerpal-visuel" key={l.image}>
             <label class="zerpal-bouton zerpal-fichier">
@@ -65,7 +65,7 @@ export function CarteVisuels({ annoncer }: { annoncer: (a: Annonce) => void }) {
             <label class="zerpal-case">
               <input
                 type="checkbox"
-                checked={c.structure[l.drapeau]}
+                checked={structure[l.drapeau]}
                 onChange={(e) => {
                   const coche = e.currentTarget.checked;
                   void enregistrer((actuelle) => ({ ...actuelle, [l.drapeau]: coche }));

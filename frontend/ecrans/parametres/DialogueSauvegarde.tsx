@@ -6,10 +6,10 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { MESSAGE_RESTAURATION_INVALIDE, type EtapeSauvegarde } from '../../sauvegarde/sauvegarde';
 import { exporterSauvegarde, messageRestauration, restaurerSauvegarde } from '../../sauvegarde/sauvegardeActions';
 import { estPhraseSecreteValide } from '../../securite/credentials';
-import { useCoquille, useServices } from '../../coquille/contexte';
+import { useDonnees, useNavigation, useServices, useSession } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
 import { fusionnerStructure } from '../../documents/structure';
-import type { Annonce } from './EcranParametres';
+import type { Annonce } from './annonce';
 import './sauvegarde.css';
 
 export type ModeSauvegarde = 'export' | 'restauration';
@@ -52,7 +52,9 @@ export function DialogueSauvegarde({
   annoncer: (a: Annonce) => void;
   surRestauration?: () => void;
 }) {
-  const c = useCoquille();
+  const { utilisateur } = useSession();
+  const { intercepterRetour } = useNavigation();
+  const { structure, signalerDonneesModifiees } = useDonnees();
   const { donnees } = useServices();
   const [phrase, setPhrase] = useState('');
   const [erreur, setErreur] = useState('');
@@ -69,7 +71,7 @@ export function DialogueSauvegarde({
   // A back request or Escape closes the dialog, except while its work runs.
   useEffect(
     () =>
-      c.intercepterRetour('sauvegarde', () => {
+      intercepterRetour('sauvegarde', () => {
         if (!occupeRef.current) fermerRef.current();
         return true;
       }),
@@ -91,7 +93,7 @@ export function DialogueSauvegarde({
     setErreur('');
     if (mode === 'export') {
       try {
-        const r = await exporterSauvegarde(c.structure, phrase, { suivre });
+        const r = await exporterSauvegarde(structure, phrase, { suivre });
         annoncer({ texte: r.message, erreur: !r.ok });
         surFermer();
       } catch (err) {
@@ -101,9 +103,9 @@ export function DialogueSauvegarde({
       return;
     }
     try {
-      const r = await restaurerSauvegarde(fichier, phrase, c.utilisateur, { suivre });
+      const r = await restaurerSauvegarde(fichier, phrase, utilisateur, { suivre });
       if (r.structure) donnees.definirStructure(fusionnerStructure(r.structure));
-      c.signalerDonneesModifiees();
+      signalerDonneesModifiees();
       surRestauration?.();
       annoncer({ texte: messageRestauration(r) });
       surFermer();

@@ -2,17 +2,13 @@
 // orientations, and the display of forms with the example tools. A column of cards.
 
 import { useState } from 'preact/hooks';
-import { useCoquille } from '../../coquille/contexte';
+import { useAffichage } from '../../services/contextes';
 import { Icone } from '../../ui/Icone';
 import { CarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteOrientation } from './CarteOrientation';
 import { CarteVisuels } from './CarteVisuels';
-
-export interface Annonce {
-  texte: string;
-  erreur?: boolean;
-}
+import type { Annonce } from './annonce';
 
 const ANCRES = [
   { id: 'parametres-identite', libelle: 'Identité' },
@@ -22,7 +18,7 @@ const ANCRES = [
 ];
 
 export function EcranParametres() {
-  const c = useCoquille();
+  const { telephone } = useAffichage();
   const [annonce, setAnnonce] = useState<Annonce | null>(null);
   // Raised by a restore: the identity form starts again from the restored settings, so a later
   // save cannot write back the settings it held before.
@@ -34,7 +30,7 @@ export function EcranParametres() {
   return (
     <div class="zerpal-ecran" data-testid="ecran-parametres">
       <h1 class="zerpal-titre-ecran zerpal-hide-phone">Paramètres</h1>
-      {c.telephone && (
+      {telephone && (
         <nav class="zerpal-onglets-ancres" aria-label="Sections des paramètres">
           {ANCRES.map((a) => (
             <a

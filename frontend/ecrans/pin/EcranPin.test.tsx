@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { CompteLocal } from '../../coquille/contexte';
+import type { CompteLocal } from '../../services/session';
 import { EcranPin } from './EcranPin';
 
 const proprietaire = {

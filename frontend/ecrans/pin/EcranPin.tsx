@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { NOM_APPLICATION } from '../../commun/constantes';
 import { deriverEmpreinte, normaliserIdentifiant } from '../../securite/credentials';
 import { champCompte, MOTIF_PAR_DEFAUT, texteStatutPin, verifierDeverrouillage } from '../../securite/verrou';
-import type { CompteLocal } from '../../coquille/contexte';
+import type { CompteLocal } from '../../services/session';
 import { ChampPin } from '../../ui/ChampPin';
 import { Icone } from '../../ui/Icone';
 import { marquerJalon } from '../../commun/jalons';

@@ -15,7 +15,7 @@
 import fc from 'fast-check';
 import { afterAll, describe, expect, it } from 'vitest';
 import type { Compte } from '../../securite/credentials';
-import { verifierJournal } from '../../securite/journal';
+import { verifierJournal } from '../../stockage/journal';
 import { changerActifEnBase } from '../ecrituresEquipe';
 import { ServiceConflits } from '../../services/conflits';
 import { HorlogeControlee } from '../../commun/horloge';

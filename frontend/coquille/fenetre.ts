@@ -1,17 +1,5 @@
-// Layout decisions that depend on the window: the phone test, the on-screen keyboard guess and the
+// What the frame decides from the window beyond the layout: the on-screen keyboard guess and the
 // fitting of the header title on phones.
-
-/** Phones: narrow windows, or touch screens held in landscape with little height. */
-export function estTelephone(largeur: number, hauteur: number, pointeurGrossier: boolean): boolean {
-  return largeur <= 639 || (pointeurGrossier && hauteur <= 500 && largeur <= 920);
-}
-
-export type Disposition = 'telephone' | 'tablette' | 'bureau';
-
-export function dispositionPour(largeur: number, telephone: boolean): Disposition {
-  if (telephone) return 'telephone';
-  return largeur >= 1024 ? 'bureau' : 'tablette';
-}
 
 const TYPES_SANS_CLAVIER = new Set(['checkbox', 'radio', 'range', 'file', 'button', 'submit', 'reset', 'color', 'image', 'hidden']);
 

@@ -1,11 +1,11 @@
 // Initialisation of the main device: the owner's account, the organisation settings and the
 // "INITIALISATION" journal entry, written together so that a failure leaves no half-made device.
 
-import { dansTransaction } from '../stockage/base';
-import { CLE_STRUCTURE, TABLE_COMPTES, TABLE_JOURNAL, TABLE_PARAMETRES } from '../stockage/schema';
-import { deriverEmpreinte, genererSelHex, type Compte } from './credentials';
+import { dansTransaction } from './base';
+import { CLE_STRUCTURE, TABLE_COMPTES, TABLE_JOURNAL, TABLE_PARAMETRES } from './schema';
+import { deriverEmpreinte, genererSelHex, type Compte } from '../securite/credentials';
 import { ajouterJournal } from './journal';
-import { ecrireMarqueurSession } from './marqueurSession';
+import { ecrireMarqueurSession } from '../securite/marqueurSession';
 import { nouvelUuid } from '../commun/uuid';
 
 /** The part of the settings record that owner creation reads. */

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "main/version.hpp"
+#include "identite/version.hpp"
 
 namespace lumivane::identite {
 

@@ -1,16 +1,16 @@
-// Importing a visual reads the file, then saves. The save once spread the settings the card held
-// when the file was chosen: a check box ticked (and saved) while the file was being read was
-// switched back off by the import.
+// The settings screen in the shell: importing a visual reads the file, then saves. The save once
+// spread the settings the card held when the file was chosen: a check box ticked (and saved) while
+// the file was being read was switched back off by the import.
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { ouvrirBase } from '../../stockage/base';
-import { enregistrerCompte, lireStructureStockee } from '../../stockage/tables';
-import '../../coquille/ecransEnregistres';
-import { Application } from '../../coquille/Application';
+import { ouvrirBase } from '../stockage/base';
+import { enregistrerCompte, lireStructureStockee } from '../stockage/tables';
+import './ecransEnregistres';
+import { Application } from './Application';
 
 const lecture = vi.hoisted(() => ({ finir: (_donnees: string): void => undefined }));
-vi.mock('./visuels', async (original) => ({
-  ...(await original<typeof import('./visuels')>()),
+vi.mock('../ecrans/parametres/visuels', async (original) => ({
+  ...(await original<typeof import('../ecrans/parametres/visuels')>()),
   // A slow file: the read ends when the test says so.
   lireCommeDataUrl: () => new Promise<string>((resolve) => { lecture.finir = resolve; }),
 }));

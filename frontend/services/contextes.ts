@@ -1,25 +1,19 @@
 // What the shell offers to the screens placed in its main area, in a few narrow contexts: the
 // session (account and rights), the display (layout, theme, form preferences), the navigation,
 // the data (settings, counts, training mode) and the services themselves (sharing, team device,
-// pending conflicts). `useCoquille()` gathers all of them for the screens that read several.
+// pending conflicts). The shell provides them; each screen reads only the ones it uses.
 
 import { createContext } from 'preact';
 import { useContext } from 'preact/hooks';
-import type { EtatServeurWifi } from '../hote';
 import type { Droits } from '../securite/droits';
-import type { Invitation } from '../equipe/invitation';
-import type { CompteVerrouillable } from '../securite/verrou';
 import type { PreferencesAffichage } from './affichage';
 import type { Disposition } from './disposition';
-import type { NiveauRetour, NomEcran, VueModule } from '../services/navigation';
-import type { ServicesCoquille } from '../services';
-import type { ChangementStructure } from '../services/etatDonnees';
-import { useService } from '../services/useService';
+import type { NiveauRetour, NomEcran, VueModule } from './navigation';
+import type { ServicesCoquille } from './index';
+import type { ChangementStructure } from './etatDonnees';
+import type { CompteLocal } from './session';
 import type { Structure } from '../documents/structure';
 import type { Theme } from './theme';
-
-/** An account record as the shell holds it (the lock's fields plus whatever else is stored). */
-export type CompteLocal = CompteVerrouillable & Record<string, unknown>;
 
 export interface SessionCoquille {
   /** The account working in the application; none while locked. */
@@ -69,17 +63,6 @@ export interface DonneesCoquille {
   definirModeFormation: (actif: boolean) => void;
 }
 
-export interface PartageCoquille {
-  /** The invitation list (newest first), loaded at start-up. */
-  invitations: readonly Invitation[];
-  remplacerInvitations: (liste: readonly Invitation[]) => void;
-  /** The LAN server's state as last reported by the desktop host. */
-  etatPartage: EtatServeurWifi;
-  definirEtatPartage: (etat: EtatServeurWifi) => void;
-}
-
-export type Coquille = SessionCoquille & AffichageCoquille & NavigationCoquille & DonneesCoquille & PartageCoquille;
-
 export const ContexteSession = createContext<SessionCoquille | null>(null);
 export const ContexteAffichage = createContext<AffichageCoquille | null>(null);
 export const ContexteNavigation = createContext<NavigationCoquille | null>(null);
@@ -96,18 +79,3 @@ export const useAffichage = (): AffichageCoquille => lire(useContext(ContexteAff
 export const useNavigation = (): NavigationCoquille => lire(useContext(ContexteNavigation));
 export const useDonnees = (): DonneesCoquille => lire(useContext(ContexteDonnees));
 export const useServices = (): ServicesCoquille => lire(useContext(ContexteServices));
-
-export function usePartage(): PartageCoquille {
-  const { partage } = useServices();
-  const etat = useService(partage);
-  return {
-    invitations: etat.invitations,
-    remplacerInvitations: (liste) => partage.remplacerInvitations(liste),
-    etatPartage: etat.serveur,
-    definirEtatPartage: (serveur) => partage.definirServeur(serveur),
-  };
-}
-
-export function useCoquille(): Coquille {
-  return { ...useSession(), ...useAffichage(), ...useNavigation(), ...useDonnees(), ...usePartage() };
-}

@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { baseVide } from '../stockage/aideTests';
-import { obtenirBase } from '../stockage/base';
+import { baseVide } from './aideTests';
+import { obtenirBase } from './base';
 import { ajouterJournal, HASH_INITIAL, lireJournal, lireJournalRecent, verifierJournal, type EntreeJournal } from './journal';
 
 beforeEach(async () => {

@@ -2,9 +2,10 @@
 // store's transaction so that a change and its entry commit together), checking the chain,
 // reading the most recent entries for the journal screen.
 
-import { dansTransaction, obtenirBase, type TransactionEcriture } from '../stockage/base';
-import { TABLE_JOURNAL } from '../stockage/schema';
+import { dansTransaction, obtenirBase, type TransactionEcriture } from './base';
+import { TABLE_JOURNAL } from './schema';
 import { nouvelUuid } from '../commun/uuid';
+import { chargerSha256Journal } from '../securite/journalSha256';
 import {
   construireEntree,
   NB_ENTREES_RECENTES,
@@ -12,9 +13,9 @@ import {
   VerificationDesordre,
   type EntreeJournal,
   type ResultatVerification,
-} from './journalChaine';
+} from '../securite/journalChaine';
 
-export * from './journalChaine';
+export * from '../securite/journalChaine';
 
 /** `utilisateur` of an entry when no account is current. */
 export const UTILISATEUR_PROPRIETAIRE = 'proprietaire';
@@ -117,6 +118,7 @@ export async function verifierJournal(
   suivi?: SuiviVerification,
   tailleTranche: number = TRANCHE_VERIFICATION,
 ): Promise<ResultatVerification> {
+  await chargerSha256Journal();
   const db = await obtenirBase();
   const total = await db.count(TABLE_JOURNAL);
   suivi?.(0, total);
