@@ -32,6 +32,12 @@ const EXEMPTIONS = [
     vers: '^frontend/sauvegarde/restauration\\.ts$',
     raison: 'what the store keeps for every writer (record counts) is checked with the restore among the writers',
   },
+  {
+    couche: 'equipe',
+    tests: '^frontend/equipe/modele/[^/]+\\.modele\\.test\\.ts$',
+    vers: '^frontend/services/conflits\\.ts$',
+    raison: "the model test settles conflicts through the page's own list of pending conflicts, as the dialog does",
+  },
 ];
 
 const F = '^frontend/';

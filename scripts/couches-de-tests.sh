@@ -14,10 +14,6 @@
 
 JOURNAL_TESTS="$RACINE/build/journal-tests"
 LIMITE_COUCHE_S="${LIMITE_COUCHE_S:-1800}"
-# The import rules (.dependency-cruiser.cjs, the twin of README's picture of the layers) are checked
-# in the types layer. Until the violations listed in build/journal-tests/types.log are untied, they
-# are reported without failing the layer; 1 makes any violation fail it.
-REGLES_IMPORTS_BLOQUANTES="${REGLES_IMPORTS_BLOQUANTES:-0}"
 
 # Every layer in running order, each with the build it needs ("-" when none) and what it is.
 COUCHES=(
@@ -115,16 +111,13 @@ compter() {   # layer name, log file, exit code -> "ok ko"
 
 # ---- the layers -------------------------------------------------------------------------------
 
-# tsc, then the import rules; both run whatever the other says, and the layer is one count.
+# tsc, then the import rules (.dependency-cruiser.cjs, the twin of README's picture of the layers);
+# both run whatever the other says, any violation fails the layer, and the layer is one count.
 types_et_regles() {
   local tsc=0 regles=0
   npx tsc --noEmit -p tsconfig.json || tsc=1
   echo "== règles d'import (dependency-cruiser)"
   npx depcruise --config .dependency-cruiser.cjs --output-type err frontend || regles=1
-  if [ "$regles" -ne 0 ] && [ "$REGLES_IMPORTS_BLOQUANTES" != 1 ]; then
-    echo "règles d'import : violations ci-dessus signalées, non bloquantes (REGLES_IMPORTS_BLOQUANTES=1 pour qu'elles le soient)"
-    regles=0
-  fi
   return $((tsc | regles))
 }
 
@@ -163,8 +156,7 @@ couche() {
   fi
   local sortie="$JOURNAL_TESTS/$nom.log" debut=$SECONDS
   # Its own process group under `timeout`: at the limit the whole layer goes, children included.
-  timeout --kill-after=30 "$LIMITE_COUCHE_S" env REGLES_IMPORTS_BLOQUANTES="$REGLES_IMPORTS_BLOQUANTES" \
-    bash -c "$(declare -f commande_couche types_et_regles); commande_couche $nom" 2>&1 | tee "$sortie"
+  timeout --kill-after=30 "$LIMITE_COUCHE_S" bash -c "$(declare -f commande_couche types_et_regles); commande_couche $nom" 2>&1 | tee "$sortie"
   local code=${PIPESTATUS[0]} duree=$((SECONDS - debut))
   sed -i 's/\x1b\[[0-9;]*[A-Za-z]//g' "$sortie"
   local ok ko
